@@ -1,0 +1,38 @@
+# The README's commands. Each one installs what it needs first.
+.PHONY: setup run test bench fuzz build-release build-test
+
+JOBS ?= $(shell nproc)
+APP_FLAGS ?= --stdio --simulate
+
+setup:
+	@bash scripts/setup
+
+build-release: setup
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANE_BENCH=ON >/dev/null
+	cmake --build build/release -j $(JOBS)
+
+build-test: setup
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORLANE_SANITIZE=ON >/dev/null
+	cmake --build build/test -j $(JOBS)
+
+run: build-release
+	./build/release/vorlane-librarian $(APP_FLAGS)
+
+test: build-test
+	cd build/test && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --output-on-failure -j $(JOBS) --timeout 300
+
+bench: build-release
+	@for b in build/release/bench/*_bench; do echo "== $$b"; $$b --benchmark_min_warmup_time=0.1 || exit 1; done
+
+FUZZ_SECONDS ?= 30
+fuzz: setup
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANE_FUZZ=ON >/dev/null
+	cmake --build build/fuzz -j $(JOBS)
+	@for f in build/fuzz/fuzz/*_fuzz; do \
+	  name=$$(basename $$f); mkdir -p build/fuzz/corpus/$$name; \
+	  echo "== $$name ($(FUZZ_SECONDS)s)"; \
+	  seeds=; [ -d fuzz/seeds/$$name ] && seeds=fuzz/seeds/$$name; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=1 \
+	    build/fuzz/corpus/$$name $$seeds > build/fuzz/$$name.log 2>&1 || { tail -n 60 build/fuzz/$$name.log; exit 1; }; \
+	  tail -n 3 build/fuzz/$$name.log; \
+	done

@@ -1,0 +1,28 @@
+#pragma once
+// Text helpers shared by every message the core builds.
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace vorlane {
+
+// "<description> (os error N)", as the OS describes errno N.
+std::string os_error_text(int errnum);
+std::string os_error_text(const std::error_code& ec);
+
+// The value in double quotes, with '"' and '\' escaped and control characters as escapes.
+std::string quoted_form(std::string_view value);
+
+// Bytes as UTF-8, each invalid sequence replaced by U+FFFD.
+std::string lossy_utf8(std::string_view bytes);
+
+// A path as text, invalid UTF-8 replaced by U+FFFD.
+std::string path_text(const std::filesystem::path& path);
+
+// 500ms, 800ms, 3s, 5s: whole seconds in s, anything else in ms.
+std::string duration_text(std::chrono::milliseconds d);
+
+}  // namespace vorlane

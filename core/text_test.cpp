@@ -1,0 +1,55 @@
+#include "core/text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace vorlane {
+namespace {
+
+TEST(Text, OsErrorReadsLikeTheSystem) {
+  EXPECT_EQ(os_error_text(ENOENT), "No such file or directory (os error 2)");
+  EXPECT_EQ(os_error_text(std::make_error_code(std::errc::permission_denied)), "Permission denied (os error 13)");
+}
+
+TEST(Text, QuotedFormEscapesQuotesBackslashesAndControls) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"plain", R"("plain")"},
+      {R"(a"b)", R"("a\"b")"},
+      {R"(a\b)", R"("a\\b")"},
+      {"a\nb\tc\r", R"("a\nb\tc\r")"},
+      {std::string("a\0b", 3), R"("a\0b")"},
+      {"\x1b", R"("\u{1b}")"},
+      {"Grüße", "\"Grüße\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(quoted_form(c.in), c.out) << c.in;
+}
+
+TEST(Text, LossyUtf8ReplacesEachInvalidSequenceOnce) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"ok", "ok"},
+      {"\xC3\xA9", "\xC3\xA9"},
+      {"a\xB7z", "a\xEF\xBF\xBDz"},
+      {"\xE2\x82", "\xEF\xBF\xBD"},            // truncated 3-byte sequence: one replacement
+      {"\xE2\x82x", "\xEF\xBF\xBDx"},
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong: each byte on its own
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
+      {"\xF0\x9F\x8E\xB8", "\xF0\x9F\x8E\xB8"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lossy_utf8(c.in), c.out);
+}
+
+TEST(Text, DurationsReadAsTheTimeoutsAreWritten) {
+  using std::chrono::milliseconds;
+  EXPECT_EQ(duration_text(milliseconds(500)), "500ms");
+  EXPECT_EQ(duration_text(milliseconds(800)), "800ms");
+  EXPECT_EQ(duration_text(milliseconds(3000)), "3s");
+  EXPECT_EQ(duration_text(milliseconds(5000)), "5s");
+}
+
+}  // namespace
+}  // namespace vorlane
