@@ -1,0 +1,28 @@
+#pragma once
+// Writes of the user's files (presets, backups, library WAVs, firmware copies). The bytes go to a temporary file
+// beside the target, are synced, and only then take the target's name, so a failed write leaves the old file
+// whole and no temporary file behind.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+#include "core/result.hpp"
+
+namespace vorlane {
+
+// Puts `bytes` at `path`, replacing a file that is there (its permission bits are kept) or creating it
+// (0666 before the umask). Errors are the OS error text.
+Status replace_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+// Puts `bytes` at `path` only if nothing is there at the moment the name is taken, even something that appeared
+// after the caller looked. A taken name fails with os_error_text(EEXIST); other errors are the OS error text.
+Status create_new_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+namespace detail {
+// The no-replace step for file systems whose rename cannot refuse to replace: a hard link to the new name,
+// which fails when the name is taken, then the old name dropped. Exposed for its tests.
+Status link_to_new_name(const std::filesystem::path& from, const std::filesystem::path& to);
+}  // namespace detail
+
+}  // namespace vorlane
