@@ -106,6 +106,19 @@ std::string lossy_utf8(std::string_view bytes) {
   return out;
 }
 
+char32_t next_code_point(std::string_view bytes, size_t& i) {
+  const size_t len = utf8_sequence_length(bytes, i);
+  if (len == 0) {
+    i += invalid_span(bytes, i);
+    return U'\uFFFD';
+  }
+  const auto c = static_cast<unsigned char>(bytes[i]);
+  char32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
+  for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+  i += len;
+  return cp;
+}
+
 std::string path_text(const std::filesystem::path& path) { return lossy_utf8(path.native()); }
 
 std::string duration_text(std::chrono::milliseconds d) {

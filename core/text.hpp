@@ -19,6 +19,10 @@ std::string quoted_form(std::string_view value);
 // Bytes as UTF-8, each invalid sequence replaced by U+FFFD.
 std::string lossy_utf8(std::string_view bytes);
 
+// The code point that starts at bytes[i], moving i past it. An invalid sequence reads as U+FFFD and is passed
+// over exactly as lossy_utf8 passes over it.
+char32_t next_code_point(std::string_view bytes, size_t& i);
+
 // A path as text, invalid UTF-8 replaced by U+FFFD.
 std::string path_text(const std::filesystem::path& path);
 

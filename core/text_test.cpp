@@ -43,6 +43,13 @@ TEST(Text, LossyUtf8ReplacesEachInvalidSequenceOnce) {
   for (const auto& c : cases) EXPECT_EQ(lossy_utf8(c.in), c.out);
 }
 
+TEST(Text, CodePointsReadAsLossyUtf8ReadsThem) {
+  const std::string bytes = "A\xC3\xA9\xE2\x82x\xF0\x9F\x8E\xB8";
+  std::u32string read;
+  for (size_t i = 0; i < bytes.size();) read += next_code_point(bytes, i);
+  EXPECT_EQ(read, U"A\u00E9\uFFFDx\U0001F3B8");
+}
+
 TEST(Text, DurationsReadAsTheTimeoutsAreWritten) {
   using std::chrono::milliseconds;
   EXPECT_EQ(duration_text(milliseconds(500)), "500ms");
