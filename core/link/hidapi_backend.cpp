@@ -1,0 +1,110 @@
+#include "core/link/hidapi_backend.hpp"
+
+#include <hidapi/hidapi.h>
+
+#include <mutex>
+
+#include "core/text.hpp"
+
+namespace vorlane::link {
+
+namespace {
+
+// hidapi hands out wchar_t strings (UTF-32 here); encode them as UTF-8 without
+// depending on the process locale.
+std::string narrow(const wchar_t* w) {
+  std::string out;
+  for (; w && *w; ++w) {
+    auto c = static_cast<uint32_t>(*w);
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> optional_text(const wchar_t* w) {
+  if (!w) return std::nullopt;
+  return narrow(w);
+}
+
+std::string error_text(hid_device* dev, const char* fallback) {
+  const wchar_t* e = hid_error(dev);
+  std::string text = narrow(e);
+  return text.empty() ? fallback : text;
+}
+
+class HidapiDevice final : public HidDevice {
+ public:
+  explicit HidapiDevice(hid_device* dev) : dev_(dev) {}
+  ~HidapiDevice() override { hid_close(dev_); }
+  HidapiDevice(const HidapiDevice&) = delete;
+  HidapiDevice& operator=(const HidapiDevice&) = delete;
+
+  Status write(std::span<const uint8_t> report) override {
+    if (hid_write(dev_, report.data(), report.size()) < 0) return fail(error_text(dev_, "write error"));
+    return {};
+  }
+
+  Result<size_t> read(std::span<uint8_t> buffer, int timeout_ms) override {
+    const int n = hid_read_timeout(dev_, buffer.data(), buffer.size(), timeout_ms);
+    if (n < 0) return fail(error_text(dev_, "read error"));
+    return static_cast<size_t>(n);
+  }
+
+ private:
+  hid_device* dev_;
+};
+
+class Hidapi final : public HidLibrary {
+ public:
+  Result<std::vector<HidDeviceInfo>> enumerate() override {
+    std::vector<HidDeviceInfo> out;
+    hid_device_info* list = hid_enumerate(0, 0);
+    for (auto* d = list; d; d = d->next) {
+      out.push_back({d->vendor_id, d->product_id, optional_text(d->product_string),
+                     optional_text(d->manufacturer_string), optional_text(d->serial_number),
+                     lossy_utf8(d->path ? d->path : "")});
+    }
+    hid_free_enumeration(list);
+    return out;
+  }
+
+  Result<std::unique_ptr<HidDevice>> open_path(const std::string& path) override {
+    hid_device* dev = hid_open_path(path.c_str());
+    if (!dev) return fail(error_text(nullptr, "failed to open the device"));
+    return std::make_unique<HidapiDevice>(dev);
+  }
+
+  Result<std::unique_ptr<HidDevice>> open_ids(uint16_t vendor_id, uint16_t product_id) override {
+    hid_device* dev = hid_open(vendor_id, product_id, nullptr);
+    if (!dev) return fail(error_text(nullptr, "no device with the requested ids"));
+    return std::make_unique<HidapiDevice>(dev);
+  }
+};
+
+}  // namespace
+
+Result<std::unique_ptr<HidLibrary>> open_hidapi() {
+  // hid_init is process-wide and idempotent; hid_exit would pull the rug from
+  // devices other instances still hold, so it is never called.
+  static std::mutex init_mutex;
+  std::lock_guard lock(init_mutex);
+  if (hid_init() != 0) return fail(error_text(nullptr, "hidapi could not be initialised"));
+  return std::make_unique<Hidapi>();
+}
+
+}  // namespace vorlane::link
