@@ -1,0 +1,52 @@
+// The page's one way to the core: commands, events and the shell operations of the front door.
+
+import { type EventHandler, IpcClient } from './ipc-client';
+import type { Args } from './ipc-message';
+import { browserSocket, chooseTransport, connectClient, nativeHandlerOf } from './ipc-transport';
+
+const log = (line: string): void => {
+  console.warn(line);
+};
+
+let client: IpcClient | null = null;
+
+// Connected on first use, by the native handler when the page runs in the app window, else by WebSocket.
+function core(): IpcClient {
+  if (!client) {
+    client = new IpcClient(log);
+    const choice = chooseTransport(nativeHandlerOf(window), window.location);
+    connectClient(client, choice, window as unknown as Record<string, unknown>, log, browserSocket);
+  }
+  return client;
+}
+
+// Runs a core command; resolves with its JSON result, rejects with an Error carrying the core's text.
+export function invoke(cmd: string, args: Args = {}): Promise<unknown> {
+  return core().invoke(cmd, args);
+}
+
+export function listen(event: string, handler: EventHandler): () => void {
+  return core().listen(event, handler);
+}
+
+// Shell operations: answered by the front door itself, not by the command table.
+export const shell = {
+  // Tells the front door the page has loaded and is wired; nothing waits for the answer.
+  ready(): void {
+    core()
+      .op('app.ready')
+      .catch((e: unknown) => {
+        log(`app.ready failed: ${e instanceof Error ? e.message : String(e)}`);
+      });
+  },
+
+  async appVersion(): Promise<string> {
+    const version = await core().op('app.version');
+    if (typeof version !== 'string') throw new Error('app.version gave no text');
+    return version;
+  },
+
+  async openUrl(url: string): Promise<void> {
+    await core().op('app.open_url', { url });
+  },
+};
