@@ -1,0 +1,128 @@
+#include "core/storage/rate_conversion.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace vorlane::storage {
+
+namespace {
+
+constexpr std::size_t kCenter = kDecimatorTaps / 2;  // 77
+constexpr std::size_t kTargetRate = 24000;
+
+std::array<float, kDecimatorTaps> design_decimator() {
+  constexpr double pi = std::numbers::pi;
+  const auto sinc = [&](double u) { return u == 0 ? 1.0 : std::sin(pi * u) / (pi * u); };
+  std::array<double, kDecimatorTaps> raw{};
+  double sum = 0;
+  for (std::size_t k = 0; k < kDecimatorTaps; ++k) {
+    const double window = 0.54 - 0.46 * std::cos(2.0 * pi * static_cast<double>(k) / 154.0);
+    raw[k] = 0.48 * sinc(0.48 * (static_cast<double>(k) - static_cast<double>(kCenter))) * window;
+    sum += raw[k];
+  }
+  std::array<float, kDecimatorTaps> h{};
+  for (std::size_t k = 0; k < kDecimatorTaps; ++k) h[k] = static_cast<float>(raw[k] / sum);
+  return h;
+}
+
+// One output of the filter, taps beyond the start of the signal left out.
+float decimated_at(std::span<const float> x, const std::array<float, kDecimatorTaps>& h, std::size_t i) {
+  float acc = 0;
+  for (std::size_t k = 0, last = std::min(kDecimatorTaps - 1, 2 * i); k <= last; ++k) acc += h[k] * x[2 * i - k];
+  return acc;
+}
+
+}  // namespace
+
+const std::array<float, kDecimatorTaps>& decimator_coefficients() {
+  static const std::array<float, kDecimatorTaps> h = design_decimator();
+  return h;
+}
+
+std::vector<float> fir_decimate_2x(std::span<const float> x, std::size_t max_values) {
+  if (x.size() < 2) return {};
+  const auto& h = decimator_coefficients();
+  const std::size_t count = std::min(x.size() / 2, max_values);
+  std::vector<float> y(count);
+
+  // Outputs with every tap inside the signal are computed in blocks of neighbours, so that each tap is one
+  // vector multiply-add over the block; every output still adds its taps in order of k. Even and odd input
+  // samples are split so that a block reads contiguous values for every tap.
+  constexpr std::size_t kBlock = 16;
+  const std::size_t full_from = std::min(kCenter, count);
+  for (std::size_t i = 0; i < full_from; ++i) y[i] = decimated_at(x, h, i);
+  std::vector<float> even((x.size() + 1) / 2), odd(x.size() / 2);
+  for (std::size_t m = 0; m < odd.size(); ++m) {
+    even[m] = x[2 * m];
+    odd[m] = x[2 * m + 1];
+  }
+  if (even.size() > odd.size()) even.back() = x.back();
+
+  std::size_t i = full_from;
+  for (; i + kBlock <= count; i += kBlock) {
+    float acc[kBlock] = {};
+    for (std::size_t k = 0; k < kDecimatorTaps; ++k) {
+      // x[2i - k] is even[i - k/2] for even k and odd[i - (k+1)/2] for odd k.
+      const float* src = (k & 1) ? odd.data() + (i - (k + 1) / 2) : even.data() + (i - k / 2);
+      const float hk = h[k];
+      for (std::size_t t = 0; t < kBlock; ++t) acc[t] += hk * src[t];
+    }
+    std::copy(std::begin(acc), std::end(acc), y.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  for (; i < count; ++i) y[i] = decimated_at(x, h, i);
+  return y;
+}
+
+std::vector<float> resample_sinc(std::span<const float> x, std::uint32_t source_rate, std::size_t max_values) {
+  const std::size_t n = x.size();
+  if (n == 0 || source_rate == kTargetRate) return {x.begin(), x.begin() + std::min(n, max_values)};
+  constexpr double pi = std::numbers::pi;
+  const double rho = static_cast<double>(source_rate) / static_cast<double>(kTargetRate);
+  // Downsampling widens the kernel and lowers its cutoff below the new Nyquist rate.
+  std::int64_t half_width = 32;
+  double cutoff = 0.9;
+  if (rho > 1) {
+    half_width = static_cast<std::int64_t>(std::ceil(32.0 * rho));
+    cutoff = 0.9 / rho;
+  }
+  const auto w_width = static_cast<double>(half_width);
+  const auto last = static_cast<std::int64_t>(n) - 1;
+
+  std::size_t count = static_cast<std::size_t>(static_cast<std::uint64_t>(n) * kTargetRate / source_rate);
+  count = std::min(std::max<std::size_t>(count, 1), max_values);
+  std::vector<float> y(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const double t = static_cast<double>(i) * rho;
+    const auto j0 = static_cast<std::int64_t>(std::floor(t));
+    double sum = 0;
+    double weight = 0;
+    for (std::int64_t j = std::max<std::int64_t>(j0 - half_width, 0), end = std::min(j0 + half_width, last); j <= end;
+         ++j) {
+      const double d = t - static_cast<double>(j);
+      const double w = 0.42 + 0.5 * std::cos(pi * d / w_width) + 0.08 * std::cos(2.0 * pi * d / w_width);
+      const double s = d == 0 ? cutoff : std::sin(pi * cutoff * d) / (pi * d);
+      sum += static_cast<double>(x[static_cast<std::size_t>(j)]) * w * s;
+      weight += w * s;
+    }
+    y[i] = weight == 0 ? 0.0f : static_cast<float>(sum / weight);
+  }
+  return y;
+}
+
+RateConverted convert_to_data_rate(std::vector<float> signal, std::uint32_t rate, std::size_t max_values) {
+  switch (rate) {
+    case 22050:
+    case 24000:
+      if (signal.size() > max_values) signal.resize(max_values);
+      return {std::move(signal), rate};
+    case 44100:
+      return {fir_decimate_2x(signal, max_values), 22050};
+    case 48000:
+      return {fir_decimate_2x(signal, max_values), 24000};
+    default:
+      return {resample_sinc(signal, rate, max_values), 24000};
+  }
+}
+
+}  // namespace vorlane::storage

@@ -1,0 +1,147 @@
+#include "core/storage/rate_conversion.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <numeric>
+#include <random>
+
+namespace vorlane::storage {
+namespace {
+
+std::vector<float> noise(std::size_t n, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+  std::vector<float> x(n);
+  for (auto& v : x) v = value(random);
+  return x;
+}
+
+std::vector<float> sine(double hz, double rate, std::size_t n) {
+  std::vector<float> x(n);
+  for (std::size_t i = 0; i < n; ++i) x[i] = static_cast<float>(std::sin(2 * std::numbers::pi * hz * i / rate));
+  return x;
+}
+
+TEST(FirDecimate2x, CoefficientsAreTheWindowedSinc) {
+  const auto& h = decimator_coefficients();
+  EXPECT_EQ(h[77], 0.47981364f);
+  EXPECT_EQ(h[76], 0.31743687f);
+  EXPECT_EQ(h[78], 0.31743687f);
+  EXPECT_EQ(h[0], 0.000041433057f);
+  EXPECT_EQ(h[154], 0.000041433057f);
+  for (std::size_t k = 0; k < kDecimatorTaps; ++k) EXPECT_EQ(h[k], h[154 - k]) << k;
+  for (const std::size_t zero : {2u, 27u, 52u, 102u, 127u, 152u}) EXPECT_NEAR(h[zero], 0.0f, 1e-9f) << zero;
+  EXPECT_NEAR(std::accumulate(h.begin(), h.end(), 0.0), 1.0, 1e-6);
+}
+
+TEST(FirDecimate2x, IsCausalAndUnpadded) {
+  EXPECT_TRUE(fir_decimate_2x(std::vector<float>{}).empty());
+  EXPECT_TRUE(fir_decimate_2x(std::vector<float>{1.0f}).empty());
+  const auto& h = decimator_coefficients();
+  std::vector<float> impulse(401, 0.0f);
+  impulse[0] = 1.0f;
+  const auto y = fir_decimate_2x(impulse);
+  ASSERT_EQ(y.size(), 200u);
+  for (std::size_t i = 0; i < y.size(); ++i) EXPECT_EQ(y[i], 2 * i < kDecimatorTaps ? h[2 * i] : 0.0f) << i;
+}
+
+// The blocked computation must add every output's taps in order of k, like the plain sum.
+TEST(FirDecimate2x, EqualsThePlainSumBitForBit) {
+  const auto& h = decimator_coefficients();
+  for (const std::size_t n : {2u, 3u, 154u, 155u, 156u, 189u, 190u, 1001u, 4096u}) {
+    const auto x = noise(n, static_cast<unsigned>(n));
+    const auto y = fir_decimate_2x(x);
+    ASSERT_EQ(y.size(), n / 2);
+    for (std::size_t i = 0; i < y.size(); ++i) {
+      float want = 0;
+      for (std::size_t k = 0; k <= std::min<std::size_t>(154, 2 * i); ++k) want += h[k] * x[2 * i - k];
+      ASSERT_EQ(y[i], want) << "n " << n << " i " << i;
+    }
+  }
+}
+
+TEST(FirDecimate2x, PassesLowTonesAndStopsHighOnes) {
+  const auto low = fir_decimate_2x(sine(1000, 48000, 4800));
+  const auto high = fir_decimate_2x(sine(20000, 48000, 4800));
+  const auto peak = [](const std::vector<float>& y) {
+    float p = 0;
+    for (std::size_t i = 200; i < y.size(); ++i) p = std::max(p, std::fabs(y[i]));
+    return p;
+  };
+  EXPECT_NEAR(peak(low), 1.0f, 0.01f);
+  EXPECT_LT(peak(high), 0.001f);
+}
+
+TEST(FirDecimate2x, ComputesOnlyTheValuesAskedFor) {
+  const auto x = noise(1000, 3);
+  const auto all = fir_decimate_2x(x);
+  const auto head = fir_decimate_2x(x, 123);
+  ASSERT_EQ(head.size(), 123u);
+  EXPECT_TRUE(std::equal(head.begin(), head.end(), all.begin()));
+}
+
+TEST(ResampleSinc, CountsOutputValues) {
+  const struct {
+    std::size_t n;
+    std::uint32_t rate;
+    std::size_t count;
+  } cases[] = {
+      {0, 32000, 0}, {2, 96000, 1},  // never fewer than one for a signal
+      {1, 1, 24000}, {10, 24000, 10}, {32000, 32000, 24000}, {1000, 11025, 2176}, {7, 88200, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(resample_sinc(noise(c.n, 1), c.rate).size(), c.count) << c.n << " at " << c.rate;
+  }
+}
+
+TEST(ResampleSinc, KeepsTheLevelToTheEnds) {
+  for (const std::uint32_t rate : {8000u, 16000u, 32000u, 96000u}) {
+    const std::vector<float> dc(rate / 10, 0.5f);
+    for (const float v : resample_sinc(dc, rate)) ASSERT_NEAR(v, 0.5f, 1e-6f) << rate;
+  }
+}
+
+TEST(ResampleSinc, KeepsTonesBelowTheNewNyquistRate) {
+  for (const std::uint32_t rate : {16000u, 32000u, 96000u}) {
+    const auto y = resample_sinc(sine(1000, rate, rate / 5), rate);
+    const auto want = sine(1000, 24000, y.size());
+    for (std::size_t i = 200; i + 200 < y.size(); ++i) ASSERT_NEAR(y[i], want[i], 0.005f) << rate << " at " << i;
+  }
+  // Downsampling narrows the kernel's band: 20 kHz at 96 kHz has no place at 24 kHz.
+  const auto y = resample_sinc(sine(20000, 96000, 9600), 96000);
+  for (std::size_t i = 100; i + 100 < y.size(); ++i) ASSERT_LT(std::fabs(y[i]), 0.01f) << i;
+}
+
+TEST(ResampleSinc, ComputesOnlyTheValuesAskedFor) {
+  const auto x = noise(300, 5);
+  const auto all = resample_sinc(x, 11025);
+  const auto head = resample_sinc(x, 11025, 50);
+  ASSERT_EQ(head.size(), 50u);
+  EXPECT_TRUE(std::equal(head.begin(), head.end(), all.begin()));
+  EXPECT_EQ(resample_sinc(x, 24000, 7).size(), 7u);
+}
+
+TEST(ConvertToDataRate, ChoosesTheConversionByRate) {
+  const struct {
+    std::uint32_t rate, data_rate;
+    std::size_t count;
+  } cases[] = {
+      {22050, 22050, 1000}, {24000, 24000, 1000}, {44100, 22050, 500},
+      {48000, 24000, 500},  {32000, 24000, 750},  {1, 24000, 24000},
+  };
+  for (const auto& c : cases) {
+    const auto x = noise(c.rate == 1 ? 1 : 1000, 9);
+    const auto converted = convert_to_data_rate(x, c.rate);
+    EXPECT_EQ(converted.data_rate, c.data_rate) << c.rate;
+    EXPECT_EQ(converted.signal.size(), c.count) << c.rate;
+    if (c.rate == c.data_rate) {
+      EXPECT_EQ(converted.signal, x);
+    }
+  }
+  EXPECT_EQ(convert_to_data_rate(noise(1000, 9), 22050, 10).signal.size(), 10u);
+}
+
+}  // namespace
+}  // namespace vorlane::storage
