@@ -7,7 +7,7 @@
 namespace vorlane::platform {
 
 std::string_view mime_type_for(std::string_view path) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> types = {{
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> types = {{
       {".html", "text/html; charset=utf-8"},
       {".js", "text/javascript; charset=utf-8"},
       {".css", "text/css; charset=utf-8"},
@@ -15,7 +15,6 @@ std::string_view mime_type_for(std::string_view path) {
       {".png", "image/png"},
       {".ico", "image/x-icon"},
       {".json", "application/json"},
-      {".woff2", "font/woff2"},
   }};
   for (const auto& [extension, type] : types) {
     if (path.ends_with(extension)) return type;
