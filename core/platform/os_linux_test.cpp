@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -120,6 +121,26 @@ TEST(RunProgram, GivesTheChildNoInputAndNoSignalStatusAsExitCode) {
   EXPECT_EQ(killed->exit_code, std::nullopt);
 }
 
+// A descriptor opened without close-on-exec, as a library of this process might leave one.
+class StrayDescriptor {
+ public:
+  StrayDescriptor() : fd_(::open("/dev/null", O_RDONLY)) {}
+  ~StrayDescriptor() { ::close(fd_); }
+  std::string probe() const {
+    return "if [ -e /proc/$$/fd/" + std::to_string(fd_) + " ]; then echo open; else echo closed; fi";
+  }
+
+ private:
+  int fd_;
+};
+
+TEST(RunProgram, PassesNoDescriptorOfOursToTheProgram) {
+  StrayDescriptor stray;
+  const auto result = run_sh(stray.probe());
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(result->out, "closed\n");
+}
+
 TEST(RunProgram, ReportsAProgramThatCannotStart) {
   for (const std::string program : {"vorlane-no-such-program", "/no/such/dir/program"}) {
     const auto result = run_program(program, {});
@@ -140,6 +161,17 @@ TEST(StartProgram, RunsTheProgramAndLeavesNoChildBehind) {
   errno = 0;
   EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
   EXPECT_EQ(errno, ECHILD);
+}
+
+TEST(StartProgram, PassesNoDescriptorOfOursToTheProgram) {
+  TempDir dir;
+  StrayDescriptor stray;
+  const fs::path result = dir.path() / "result";
+  const std::vector<std::string> args = {"-c", "{ " + stray.probe() + "; } > \"$1.tmp\" && mv \"$1.tmp\" \"$1\"", "sh",
+                                         result.string()};
+  ASSERT_TRUE(start_program("sh", args));
+  ASSERT_TRUE(appears(result));
+  EXPECT_EQ(read_file(result), "closed\n");
 }
 
 TEST(StartProgram, ReportsAProgramThatCannotStart) {

@@ -68,6 +68,21 @@ std::vector<std::string> exec_candidates(const std::string& program) {
   return candidates;
 }
 
+// The highest descriptor count to sweep when the system cannot mark them all at once; read before fork.
+int descriptor_limit() {
+  const long limit = ::sysconf(_SC_OPEN_MAX);
+  return limit > 0 && limit < 65536 ? static_cast<int>(limit) : 65536;
+}
+
+// Marks every descriptor above the standard three close-on-exec, so the program inherits none of ours (the
+// bridge's sockets, the device) whoever opened them. Async-signal-safe.
+void close_ours_on_exec(int limit) {
+#if !defined(__APPLE__)
+  if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
+#endif
+  for (int fd = 3; fd < limit; ++fd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
 Result<int> wait_for(pid_t pid) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
@@ -129,6 +144,10 @@ Result<ProgramOutput> run_program(const std::string& program, std::span<const st
   ::posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   ::posix_spawn_file_actions_adddup2(&setup.actions, out_pipe->write_end.get(), STDOUT_FILENO);
   ::posix_spawn_file_actions_adddup2(&setup.actions, err_pipe->write_end.get(), STDERR_FILENO);
+#if !defined(__APPLE__)
+  // The program inherits none of our other descriptors (on macOS, POSIX_SPAWN_CLOEXEC_DEFAULT below does this).
+  ::posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
+#endif
   // The child starts with no blocked signals and with SIGPIPE at its default, whatever the servers of this
   // process have set for themselves.
   sigset_t none;
@@ -172,6 +191,7 @@ Status start_program(const std::string& program, std::span<const std::string> ar
   // The grandchild reports a failed exec through this pipe; a successful exec closes it empty.
   auto report = make_pipe();
   if (!report) return fail(report.error());
+  const int limit = descriptor_limit();
 
   const pid_t middle = ::fork();
   if (middle < 0) return fail(os_error_text(errno));
@@ -199,6 +219,7 @@ Status start_program(const std::string& program, std::span<const std::string> ar
       ::dup2(null_fd, STDOUT_FILENO);
       ::dup2(null_fd, STDERR_FILENO);
     }
+    close_ours_on_exec(limit);
     // As execvp: a candidate that is missing or not ours to run passes the turn to the next one.
     int err = ENOENT;
     for (const std::string& candidate : candidates) {
