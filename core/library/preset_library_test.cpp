@@ -1,6 +1,7 @@
 #include "core/library/preset_library.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -111,6 +112,15 @@ TEST_F(PresetLibrary, ListOfAMissingLibraryCreatesItEmpty) {
   EXPECT_TRUE(entries->empty());
   EXPECT_TRUE(fs::is_directory(lib_));
   EXPECT_EQ(library_list(std::unexpected("no data folder")).error(), "app data dir: no data folder");
+}
+
+TEST_F(PresetLibrary, ListReportsAnUnreadableFolder) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads folders without read permission";
+  fs::create_directories(lib_);
+  fs::permissions(lib_, fs::perms::owner_write | fs::perms::owner_exec);
+  const auto entries = library_list(app_data_);
+  fs::permissions(lib_, fs::perms::owner_all);
+  EXPECT_EQ(entries.error(), "read library dir failed: Permission denied (os error 13)");
 }
 
 TEST(LibraryEntryRecord, EncodesItsKeysInOrder) {
