@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace vorlane::storage {
@@ -10,6 +11,19 @@ namespace {
 
 constexpr std::size_t kCenter = kDecimatorTaps / 2;  // 77
 constexpr std::size_t kTargetRate = 24000;
+
+// Four floats in one SSE register; blocks of eight of them keep enough additions in flight.
+using Vec = float __attribute__((vector_size(16)));
+constexpr std::size_t kLanes = sizeof(Vec) / sizeof(float);
+constexpr std::size_t kBlockVectors = 8;
+constexpr std::size_t kBlockValues = kBlockVectors * kLanes;
+constexpr std::size_t kTileValues = 32 * kBlockValues;
+
+Vec load(const float* p) {
+  Vec v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
 
 std::array<float, kDecimatorTaps> design_decimator() {
   constexpr double pi = std::numbers::pi;
@@ -46,31 +60,33 @@ std::vector<float> fir_decimate_2x(std::span<const float> x, std::size_t max_val
   const std::size_t count = std::min(x.size() / 2, max_values);
   std::vector<float> y(count);
 
-  // Outputs with every tap inside the signal are computed in blocks of neighbours, so that each tap is one
-  // vector multiply-add over the block; every output still adds its taps in order of k. Even and odd input
-  // samples are split so that a block reads contiguous values for every tap.
-  constexpr std::size_t kBlock = 16;
+  // Outputs with every tap inside the signal are computed in blocks of neighbours, one vector multiply-add
+  // per tap and vector of outputs, so that each output still adds its taps in order of k. Each tile of
+  // outputs splits its inputs into even and odd samples, so that a block reads contiguous values for every tap.
   const std::size_t full_from = std::min(kCenter, count);
   for (std::size_t i = 0; i < full_from; ++i) y[i] = decimated_at(x, h, i);
-  std::vector<float> even((x.size() + 1) / 2), odd(x.size() / 2);
-  for (std::size_t m = 0; m < odd.size(); ++m) {
-    even[m] = x[2 * m];
-    odd[m] = x[2 * m + 1];
-  }
-  if (even.size() > odd.size()) even.back() = x.back();
-
-  std::size_t i = full_from;
-  for (; i + kBlock <= count; i += kBlock) {
-    float acc[kBlock] = {};
-    for (std::size_t k = 0; k < kDecimatorTaps; ++k) {
-      // x[2i - k] is even[i - k/2] for even k and odd[i - (k+1)/2] for odd k.
-      const float* src = (k & 1) ? odd.data() + (i - (k + 1) / 2) : even.data() + (i - k / 2);
-      const float hk = h[k];
-      for (std::size_t t = 0; t < kBlock; ++t) acc[t] += hk * src[t];
+  std::array<float, kTileValues + kCenter> even, odd;
+  for (std::size_t tile = full_from; tile < count; tile += kTileValues) {
+    const std::size_t tile_end = std::min(tile + kTileValues, count);
+    const std::size_t base = tile - kCenter;
+    for (std::size_t m = 0; m < tile_end - base; ++m) {
+      even[m] = x[2 * (base + m)];
+      odd[m] = x[2 * (base + m) + 1];
     }
-    std::copy(std::begin(acc), std::end(acc), y.begin() + static_cast<std::ptrdiff_t>(i));
+    std::size_t i = tile;
+    for (; i + kBlockValues <= tile_end; i += kBlockValues) {
+      Vec acc[kBlockVectors] = {};
+      for (std::size_t k = 0; k < kDecimatorTaps; ++k) {
+        // x[2i - k] is even[i - k/2] for even k and odd[i - (k+1)/2] for odd k.
+        const float* src = (k & 1) ? odd.data() + (i - (k + 1) / 2 - base) : even.data() + (i - k / 2 - base);
+        const Vec hk = {h[k], h[k], h[k], h[k]};
+#pragma GCC unroll 8
+        for (std::size_t v = 0; v < kBlockVectors; ++v) acc[v] += hk * load(src + v * kLanes);
+      }
+      std::memcpy(y.data() + i, acc, sizeof acc);
+    }
+    for (; i < tile_end; ++i) y[i] = decimated_at(x, h, i);
   }
-  for (; i < count; ++i) y[i] = decimated_at(x, h, i);
   return y;
 }
 

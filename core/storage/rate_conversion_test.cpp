@@ -50,7 +50,7 @@ TEST(FirDecimate2x, IsCausalAndUnpadded) {
 // The blocked computation must add every output's taps in order of k, like the plain sum.
 TEST(FirDecimate2x, EqualsThePlainSumBitForBit) {
   const auto& h = decimator_coefficients();
-  for (const std::size_t n : {2u, 3u, 154u, 155u, 156u, 189u, 190u, 1001u, 4096u}) {
+  for (const std::size_t n : {2u, 3u, 154u, 155u, 156u, 189u, 190u, 1001u, 2202u, 2203u, 5000u}) {
     const auto x = noise(n, static_cast<unsigned>(n));
     const auto y = fir_decimate_2x(x);
     ASSERT_EQ(y.size(), n / 2);
