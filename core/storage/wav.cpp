@@ -8,6 +8,9 @@
 
 namespace vorlane::storage {
 
+// Samples and header fields are copied between file and memory as they are.
+static_assert(std::endian::native == std::endian::little);
+
 namespace {
 
 constexpr std::size_t kChunkHeader = 8;
@@ -157,11 +160,9 @@ std::int32_t read_s24(const std::uint8_t* p) {
 template <class T>
 T read_le(const std::uint8_t* p) {
   T v;
-  std::memcpy(&v, p, sizeof v);  // the host is little-endian, as the file is
+  std::memcpy(&v, p, sizeof v);
   return v;
 }
-
-static_assert(std::endian::native == std::endian::little);
 
 }  // namespace
 
@@ -211,17 +212,15 @@ std::vector<std::uint8_t> encode_wav16_mono_icmt(std::uint32_t sample_rate, std:
   std::uint32_t riff_size = 36 + data_size;
   if (comment) riff_size += comment_size + 20;
 
-  std::vector<std::uint8_t> out;
-  out.reserve(44 + samples.size() * 2 + (comment ? 20 + comment->size() : 0));
-  const auto tag = [&](const char(&t)[5]) { out.insert(out.end(), t, t + 4); };
-  const auto u16 = [&](std::uint16_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
+  std::vector<std::uint8_t> out(44 + samples.size() * 2 + (comment ? 20 + comment->size() : 0));
+  std::uint8_t* p = out.data();
+  const auto bytes = [&](const void* from, std::size_t n) {
+    if (n != 0) std::memcpy(p, from, n);
+    p += n;
   };
-  const auto u32 = [&](std::uint32_t v) {
-    u16(static_cast<std::uint16_t>(v));
-    u16(static_cast<std::uint16_t>(v >> 16));
-  };
+  const auto tag = [&](const char(&t)[5]) { bytes(t, 4); };
+  const auto u16 = [&](std::uint16_t v) { bytes(&v, 2); };
+  const auto u32 = [&](std::uint32_t v) { bytes(&v, 4); };
 
   tag("RIFF");
   u32(riff_size);
@@ -236,16 +235,14 @@ std::vector<std::uint8_t> encode_wav16_mono_icmt(std::uint32_t sample_rate, std:
   u16(16);
   tag("data");
   u32(data_size);
-  const std::size_t at = out.size();
-  out.resize(at + samples.size() * 2);
-  std::memcpy(out.data() + at, samples.data(), samples.size() * 2);  // little-endian host
+  bytes(samples.data(), samples.size() * 2);
   if (comment) {
     tag("LIST");
     u32(comment_size + 12);
     tag("INFO");
     tag("ICMT");
     u32(comment_size);
-    out.insert(out.end(), comment->begin(), comment->end());
+    bytes(comment->data(), comment->size());
   }
   return out;
 }
