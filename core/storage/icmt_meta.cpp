@@ -10,6 +10,7 @@ namespace {
 
 constexpr double kMinF0 = 20.0;
 constexpr double kMaxF0 = 12000.0;
+constexpr std::int64_t kMaxIndex = std::numeric_limits<std::int32_t>::max();
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -75,6 +76,8 @@ std::optional<IcmtMeta> parse_icmt_meta(std::string_view text, std::uint64_t fra
 
   const auto n = static_cast<std::int64_t>(std::min<std::uint64_t>(frames, std::numeric_limits<std::int64_t>::max()));
   if (start < 0 || end > n - 1 || start > n - 2 || end <= 0 || !(f0 >= kMinF0 && f0 <= kMaxF0)) return std::nullopt;
+  // Indices past 32 bits (files of more than 2^31 frames) would wrap to negative ones.
+  if (end > kMaxIndex || start > kMaxIndex) return std::nullopt;
   return IcmtMeta{static_cast<std::int32_t>(start), static_cast<std::int32_t>(end), static_cast<float>(f0)};
 }
 

@@ -65,6 +65,9 @@ TEST(ParseIcmtMeta, AcceptsOnlyMetadataThatFitsTheFile) {
       {"0,100,77.7777777777777777777777", 1000, IcmtMeta{0, 100, 77.77778f}},
       {"0,100," + std::string(400, '9'), 1000, std::nullopt},
       {"junk,100,440", 1000, IcmtMeta{0, 100, 440.0f}},
+      {"0,2147483647,440", 1ull << 32, IcmtMeta{0, 2147483647, 440.0f}},
+      {"0,2147483648,440", 1ull << 32, std::nullopt},  // would not fit the 32-bit index
+      {"2147483648,5,440", 1ull << 32, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
