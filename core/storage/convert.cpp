@@ -11,6 +11,7 @@
 #include "core/storage/level.hpp"
 #include "core/storage/pitch.hpp"
 #include "core/storage/rate_conversion.hpp"
+#include "core/storage/slot_wav_check.hpp"
 #include "core/storage/wav.hpp"
 #include "core/storage/wavetable.hpp"
 
@@ -25,8 +26,6 @@ constexpr std::size_t kSampleMaxFrames = 172032;
 // Below this the Pitch method would resample to more than six values per input value, and the whole file
 // at that: a rate field of 0 or 1 would ask for tens of gigabytes.
 constexpr std::uint32_t kMinPitchRate = 4000;
-
-bool is_pedal_rate(std::uint32_t rate) { return rate == 22050 || rate == 24000 || rate == 44100 || rate == 48000; }
 
 std::uint32_t rate_or_one(const WavInfo& info) { return info.sample_rate == 0 ? 1 : info.sample_rate; }
 
@@ -191,7 +190,8 @@ Result<ConvertResult> convert_for_sample(std::span<const std::uint8_t> wav) {
   auto info = parse_wav(wav);
   if (!info) return fail(info.error());
   if (info->frames == 0) return fail("empty data chunk");
-  if (is_pcm16_mono(*info) && is_pedal_rate(info->sample_rate) && info->frames <= kSampleMaxFrames && info->icmt) {
+  if (is_pcm16_mono(*info) && is_sample_slot_rate(info->sample_rate) && info->frames <= kSampleMaxFrames &&
+      info->icmt) {
     if (const auto meta = parse_icmt_meta(*info->icmt, info->frames)) {
       return unchanged(wav, "ready (has pitch metadata)", meta->f0);
     }

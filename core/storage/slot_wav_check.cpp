@@ -11,7 +11,7 @@ namespace {
 Result<std::string> check_sample(const WavInfo& info) {
   if (!is_pcm16_mono(info)) return fail("not 16-bit mono PCM");
   const std::uint32_t rate = info.sample_rate;
-  if (rate != 22050 && rate != 24000 && rate != 44100 && rate != 48000) {
+  if (!is_sample_slot_rate(rate)) {
     return fail(fmt::format("{}Hz (only 44.1/48/22.05/24 kHz)", rate));
   }
   if (info.icmt) {
@@ -33,6 +33,10 @@ Result<std::string> check_table(const WavInfo& info) {
 }
 
 }  // namespace
+
+bool is_sample_slot_rate(std::uint32_t rate) {
+  return rate == 22050 || rate == 24000 || rate == 44100 || rate == 48000;
+}
 
 Result<std::string> validate_slot_wav(std::string_view kind, const WavInfo& info) {
   if (kind == "sample") return check_sample(info);
