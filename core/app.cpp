@@ -1,0 +1,29 @@
+#include "core/app.hpp"
+
+#include "core/link/hidapi_backend.hpp"
+#include "core/sim/virtual_hid.hpp"
+
+namespace vorlane {
+
+namespace {
+
+link::HidLibraryFactory library_factory(sim::VirtualPedal* pedal) {
+  if (!pedal) return link::open_hidapi;
+  return [pedal]() -> Result<std::unique_ptr<link::HidLibrary>> {
+    // Real pedals stay reachable beside the virtual one.
+    auto real = link::open_hidapi();
+    return sim::virtual_hid_library(*pedal, real ? std::move(*real) : nullptr);
+  };
+}
+
+}  // namespace
+
+App::App(const AppOptions& options, EventSink& events)
+    : pedal_(options.simulate ? std::make_unique<sim::VirtualPedal>() : nullptr),
+      hid_(library_factory(pedal_.get()), events),
+      dispatcher_(commands::Context{hid_, events}) {}
+
+// The dispatcher goes first (its workers may use the link), then the link, then the pedal.
+App::~App() = default;
+
+}  // namespace vorlane

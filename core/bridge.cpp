@@ -1,0 +1,86 @@
+#include "core/bridge.hpp"
+
+#include <fmt/format.h>
+
+namespace vorlane {
+
+namespace {
+
+constexpr int kMaxDepth = 64;
+
+bool nesting_within(std::string_view text, int max_depth) {
+  int depth = 0;
+  bool in_string = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > max_depth) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
+std::string dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+}  // namespace
+
+Result<Json> parse_json_message(std::string_view text) {
+  if (!nesting_within(text, kMaxDepth)) return fail(fmt::format("malformed message: nested deeper than {}", kMaxDepth));
+  Json j = Json::parse(text, nullptr, false);
+  if (j.is_discarded()) return fail("malformed message: not valid JSON");
+  return j;
+}
+
+Bridge::Bridge(Dispatcher& dispatcher, Send send) : dispatcher_(dispatcher), send_(std::move(send)) {}
+
+void Bridge::add_op(std::string name, ShellOp op) { ops_.insert_or_assign(std::move(name), std::move(op)); }
+
+std::string Bridge::event_text(std::string_view name, const Json& payload) {
+  return dump(Json{{"event", name}, {"payload", payload}});
+}
+
+void Bridge::reply(const Json& id, Result<Json> result) {
+  Json out{{"id", id}};
+  if (result) {
+    out["ok"] = std::move(*result);
+  } else {
+    out["err"] = std::move(result.error());
+  }
+  send_(dump(out));
+}
+
+void Bridge::receive(std::string_view text) {
+  auto parsed = parse_json_message(text);
+  if (!parsed) return reply(nullptr, fail(parsed.error()));
+  const Json& message = *parsed;
+  if (!message.is_object()) return reply(nullptr, fail("malformed message: expected a JSON object"));
+  auto id_it = message.find("id");
+  if (id_it == message.end() || !(id_it->is_number() || id_it->is_string())) {
+    return reply(nullptr, fail("malformed message: `id` must be a number or a string"));
+  }
+  const Json id = *id_it;
+  const Json empty = Json::object();
+  auto args_it = message.find("args");
+  const Json& args = args_it == message.end() || args_it->is_null() ? empty : *args_it;
+
+  if (auto cmd = message.find("cmd"); cmd != message.end() && cmd->is_string()) {
+    dispatcher_.invoke(cmd->get_ref<const std::string&>(), args,
+                       [this, id](Result<Json> result) { reply(id, std::move(result)); });
+    return;
+  }
+  if (auto op = message.find("op"); op != message.end() && op->is_string()) {
+    auto it = ops_.find(op->get_ref<const std::string&>());
+    if (it == ops_.end()) return reply(id, fail(fmt::format("unknown operation `{}`", op->get<std::string>())));
+    return reply(id, it->second(args));
+  }
+  reply(id, fail("malformed message: expected a string `cmd` or `op`"));
+}
+
+}  // namespace vorlane

@@ -1,0 +1,42 @@
+#pragma once
+// The JSON messages every front door speaks with the page:
+//   in:  {"id":7,"cmd":"preset_read","args":{"slot":3}}  or  {"id":8,"op":"app.version","args":{}}
+//   out: {"id":7,"ok":<result>}  or  {"id":7,"err":"<text>"}  and  {"event":"<name>","payload":<json>}
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "core/dispatcher.hpp"
+
+namespace vorlane {
+
+class Bridge {
+ public:
+  using Send = std::function<void(std::string)>;
+  using ShellOp = std::function<Result<Json>(const Json& args)>;
+
+  // `send` may be called from any thread (worker replies), one whole message at a time.
+  Bridge(Dispatcher& dispatcher, Send send);
+
+  void add_op(std::string name, ShellOp op);
+
+  // Handles one message from the page, on the main thread. Bad input is answered, never thrown.
+  void receive(std::string_view text);
+
+  static std::string event_text(std::string_view name, const Json& payload);
+
+ private:
+  void reply(const Json& id, Result<Json> result);
+
+  Dispatcher& dispatcher_;
+  Send send_;
+  std::map<std::string, ShellOp, std::less<>> ops_;
+};
+
+// Parses outside JSON without exceptions, refusing nesting deep enough to
+// exhaust the parser's stack.
+Result<Json> parse_json_message(std::string_view text);
+
+}  // namespace vorlane

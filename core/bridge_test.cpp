@@ -1,0 +1,59 @@
+#include "core/bridge.hpp"
+
+#include <gtest/gtest.h>
+
+#include "core/sim/virtual_hid.hpp"
+#include "core/testing/recording_sink.hpp"
+
+namespace vorlane {
+namespace {
+
+struct BridgeFixture : ::testing::Test {
+  sim::VirtualPedal pedal{{.pacing = false}};
+  testing::RecordingSink events;
+  link::HidState hid{[this]() -> Result<std::unique_ptr<link::HidLibrary>> {
+                       return sim::virtual_hid_library(pedal, nullptr);
+                     },
+                     events};
+  Dispatcher dispatcher{commands::Context{hid, events}};
+  std::vector<std::string> sent;
+  Bridge bridge{dispatcher, [this](std::string text) { sent.push_back(std::move(text)); }};
+};
+
+TEST_F(BridgeFixture, AnswersEveryMessageAndSurvivesBadOnes) {
+  bridge.add_op("app.version", [](const Json&) -> Result<Json> { return "0.1.7"; });
+  const struct {
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {R"({"id":1,"cmd":"disconnect","args":{}})", R"({"id":1,"ok":null})"},
+      {R"({"id":"a","cmd":"disconnect"})", R"({"id":"a","ok":null})"},
+      {R"({"id":2,"op":"app.version","args":{}})", R"({"id":2,"ok":"0.1.7"})"},
+      {R"({"id":3,"op":"app.nothing"})", R"({"id":3,"err":"unknown operation `app.nothing`"})"},
+      {R"({"id":4,"cmd":"nope","args":{}})", R"({"id":4,"err":"unknown command `nope`"})"},
+      {R"({"id":5,"cmd":"connect","args":{"path":7}})",
+       R"({"id":5,"err":"invalid argument `path` of command `connect`: expected a string, got 7"})"},
+      {R"({"id":6,"args":{}})", R"({"id":6,"err":"malformed message: expected a string `cmd` or `op`"})"},
+      {R"({"cmd":"disconnect"})", R"({"id":null,"err":"malformed message: `id` must be a number or a string"})"},
+      {R"({"id":[1],"cmd":"disconnect"})",
+       R"({"id":null,"err":"malformed message: `id` must be a number or a string"})"},
+      {"not json", R"({"id":null,"err":"malformed message: not valid JSON"})"},
+      {"[1,2]", R"({"id":null,"err":"malformed message: expected a JSON object"})"},
+      {std::string(100000, '['), R"({"id":null,"err":"malformed message: nested deeper than 64"})"},
+      {"{\"id\":7,\"cmd\":\"bad\xff\"}", R"({"id":null,"err":"malformed message: not valid JSON"})"},
+  };
+  for (const auto& c : cases) {
+    sent.clear();
+    bridge.receive(c.in);
+    ASSERT_EQ(sent.size(), 1u) << c.in.substr(0, 60);
+    EXPECT_EQ(sent[0], c.out);
+  }
+}
+
+TEST_F(BridgeFixture, EventTextNamesTheEventAndItsPayload) {
+  EXPECT_EQ(Bridge::event_text("hid://disconnected", nullptr), R"({"event":"hid://disconnected","payload":null})");
+  EXPECT_EQ(Bridge::event_text("hid://unknown", 209), R"({"event":"hid://unknown","payload":209})");
+}
+
+}  // namespace
+}  // namespace vorlane

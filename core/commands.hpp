@@ -1,0 +1,70 @@
+#pragma once
+// The command table: every command the interface may invoke, by name, with
+// its arguments decoded before its body runs.
+
+#include <functional>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "core/args.hpp"
+#include "core/events.hpp"
+#include "core/json.hpp"
+#include "core/link/link.hpp"
+#include "core/result.hpp"
+
+namespace vorlane::commands {
+
+enum class Mode { main, worker };
+
+// What command bodies reach: the shared link state and the event sink.
+struct Context {
+  link::HidState& hid;
+  EventSink& events;
+};
+
+struct Command {
+  std::string_view name;
+  Mode mode;
+  std::function<Result<Json>(Context&, const Json& args)> run;
+};
+
+const std::vector<Command>& command_table();
+const Command* find_command(std::string_view name);
+
+namespace detail {
+
+inline Result<Json> to_result(Status r) {
+  if (!r) return fail(r.error());
+  return Json(nullptr);
+}
+
+template <class T>
+Result<Json> to_result(Result<T> r) {
+  if (!r) return fail(r.error());
+  return Json(std::move(*r));
+}
+
+template <class T>
+Result<Json> to_result(Result<std::optional<T>> r) {
+  if (!r) return fail(r.error());
+  return *r ? Json(std::move(**r)) : Json(nullptr);
+}
+
+}  // namespace detail
+
+// Builds a command whose body takes the decoded arguments in the order given.
+template <class... A, class F>
+Command command(std::string_view name, Mode mode, F body, args::Arg<A>... arg) {
+  return {name, mode, [=](Context& ctx, const Json& json) -> Result<Json> {
+            // Braced initialisation decodes the arguments left to right.
+            std::tuple<Result<A>...> decoded{args::take<A>(json, arg.key, name)...};
+            std::optional<std::string> error;
+            std::apply([&](auto&... r) { ((error = !error && !r ? std::optional(r.error()) : error), ...); },
+                       decoded);
+            if (error) return fail(*error);
+            return std::apply([&](auto&... r) { return detail::to_result(body(ctx, std::move(*r)...)); }, decoded);
+          }};
+}
+
+}  // namespace vorlane::commands
