@@ -87,6 +87,12 @@ void SamplePath32kResampled(benchmark::State& state) {
   run(state, recording(32000, 1, 16, seconds), seconds, [](const auto& w) { return convert_for_sample(w); });
 }
 
+// A hi-res source: its ratio to 24 kHz is whole, so every output shares one set of taps.
+void SamplePath96kResampled(benchmark::State& state) {
+  const double seconds = 5;
+  run(state, recording(96000, 2, 24, seconds), seconds, [](const auto& w) { return convert_for_sample(w); });
+}
+
 void PitchTable48kMono16(benchmark::State& state) {
   const double seconds = 5;
   run(state, recording(48000, 1, 16, seconds), seconds,
@@ -98,4 +104,5 @@ void PitchTable48kMono16(benchmark::State& state) {
 BENCHMARK(SamplePath48kMono16)->Unit(benchmark::kMillisecond);
 BENCHMARK(SamplePath44kStereo24)->Unit(benchmark::kMillisecond);
 BENCHMARK(SamplePath32kResampled)->Unit(benchmark::kMillisecond);
+BENCHMARK(SamplePath96kResampled)->Unit(benchmark::kMillisecond);
 BENCHMARK(PitchTable48kMono16)->Unit(benchmark::kMillisecond);

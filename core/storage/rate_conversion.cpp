@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <utility>
 
 namespace vorlane::storage {
 
@@ -18,6 +19,7 @@ constexpr std::size_t kLanes = sizeof(Vec) / sizeof(float);
 constexpr std::size_t kBlockVectors = 8;
 constexpr std::size_t kBlockValues = kBlockVectors * kLanes;
 constexpr std::size_t kTileValues = 32 * kBlockValues;
+constexpr std::uint64_t kMaxCachedTaps = 1 << 16;
 
 Vec load(const float* p) {
   Vec v;
@@ -45,6 +47,16 @@ float decimated_at(std::span<const float> x, const std::array<float, kDecimatorT
   float acc = 0;
   for (std::size_t k = 0, last = std::min(kDecimatorTaps - 1, 2 * i); k <= last; ++k) acc += h[k] * x[2 * i - k];
   return acc;
+}
+
+// The number of distinct fractional parts of i * rho: a power of two up to 64, or 0 when rho has more
+// binary fractional digits than that.
+std::uint64_t dyadic_phases(double rho) {
+  for (std::uint64_t phases = 1; phases <= 64; phases *= 2) {
+    const double scaled = rho * static_cast<double>(phases);
+    if (scaled == std::floor(scaled)) return phases;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -104,6 +116,20 @@ std::vector<float> resample_sinc(std::span<const float> x, std::uint32_t source_
   }
   const auto w_width = static_cast<double>(half_width);
   const auto last = static_cast<std::int64_t>(n) - 1;
+  const auto taps = static_cast<std::size_t>(2 * half_width + 1);
+  const auto window_and_kernel = [&](double d) {
+    const double w = 0.42 + 0.5 * std::cos(pi * d / w_width) + 0.08 * std::cos(2.0 * pi * d / w_width);
+    const double s = d == 0 ? cutoff : std::sin(pi * cutoff * d) / (pi * d);
+    return std::pair{w, s};
+  };
+
+  // When the ratio has few binary fractional digits (96 or 192 kHz sources, say), every position t is
+  // exact and its fractional part takes few values, so do the distances t - j: the taps of each phase
+  // are computed once and give the very same products.
+  const std::uint64_t phases = dyadic_phases(rho);
+  const bool cached = phases != 0 && phases * taps <= kMaxCachedTaps;
+  std::vector<std::pair<double, double>> cache(cached ? phases * taps : 0);
+  std::vector<bool> phase_ready(cached ? phases : 0);
 
   std::size_t count = static_cast<std::size_t>(static_cast<std::uint64_t>(n) * kTargetRate / source_rate);
   count = std::min(std::max<std::size_t>(count, 1), max_values);
@@ -111,13 +137,23 @@ std::vector<float> resample_sinc(std::span<const float> x, std::uint32_t source_
   for (std::size_t i = 0; i < count; ++i) {
     const double t = static_cast<double>(i) * rho;
     const auto j0 = static_cast<std::int64_t>(std::floor(t));
+    const std::int64_t first_tap = j0 - half_width;
+    const std::pair<double, double>* phase_taps = nullptr;
+    if (cached) {
+      const auto phase = static_cast<std::size_t>(i * static_cast<std::uint64_t>(rho * phases) % phases);
+      phase_taps = cache.data() + phase * taps;
+      if (!phase_ready[phase]) {
+        for (std::size_t m = 0; m < taps; ++m) {
+          cache[phase * taps + m] =
+              window_and_kernel(t - static_cast<double>(first_tap + static_cast<std::int64_t>(m)));
+        }
+        phase_ready[phase] = true;
+      }
+    }
     double sum = 0;
     double weight = 0;
-    for (std::int64_t j = std::max<std::int64_t>(j0 - half_width, 0), end = std::min(j0 + half_width, last); j <= end;
-         ++j) {
-      const double d = t - static_cast<double>(j);
-      const double w = 0.42 + 0.5 * std::cos(pi * d / w_width) + 0.08 * std::cos(2.0 * pi * d / w_width);
-      const double s = d == 0 ? cutoff : std::sin(pi * cutoff * d) / (pi * d);
+    for (std::int64_t j = std::max<std::int64_t>(first_tap, 0), end = std::min(j0 + half_width, last); j <= end; ++j) {
+      const auto [w, s] = cached ? phase_taps[j - first_tap] : window_and_kernel(t - static_cast<double>(j));
       sum += static_cast<double>(x[static_cast<std::size_t>(j)]) * w * s;
       weight += w * s;
     }

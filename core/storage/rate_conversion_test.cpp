@@ -114,6 +114,34 @@ TEST(ResampleSinc, KeepsTonesBelowTheNewNyquistRate) {
   for (std::size_t i = 100; i + 100 < y.size(); ++i) ASSERT_LT(std::fabs(y[i]), 0.01f) << i;
 }
 
+// Sources whose ratio to 24 kHz has few binary fractional digits reuse their taps; the values must be
+// those of the plain computation.
+TEST(ResampleSinc, ReusedTapsGiveThePlainValues) {
+  constexpr double pi = std::numbers::pi;
+  for (const std::uint32_t rate : {96000u, 12000u, 36000u, 3000u, 8000u}) {
+    const auto x = noise(rate / 100, rate);
+    const auto y = resample_sinc(x, rate);
+    const double rho = rate / 24000.0;
+    const auto half_width = rho > 1 ? static_cast<std::int64_t>(std::ceil(32 * rho)) : 32;
+    const double cutoff = rho > 1 ? 0.9 / rho : 0.9;
+    ASSERT_EQ(y.size(), x.size() * 24000 / rate);
+    for (std::size_t i = 0; i < y.size(); ++i) {
+      const double t = static_cast<double>(i) * rho;
+      const auto j0 = static_cast<std::int64_t>(std::floor(t));
+      double sum = 0, weight = 0;
+      for (std::int64_t j = std::max<std::int64_t>(j0 - half_width, 0);
+           j <= std::min<std::int64_t>(j0 + half_width, std::ssize(x) - 1); ++j) {
+        const double d = t - static_cast<double>(j);
+        const double w = 0.42 + 0.5 * std::cos(pi * d / half_width) + 0.08 * std::cos(2.0 * pi * d / half_width);
+        const double s = d == 0 ? cutoff : std::sin(pi * cutoff * d) / (pi * d);
+        sum += static_cast<double>(x[j]) * w * s;
+        weight += w * s;
+      }
+      ASSERT_EQ(y[i], static_cast<float>(sum / weight)) << rate << " at " << i;
+    }
+  }
+}
+
 TEST(ResampleSinc, ComputesOnlyTheValuesAskedFor) {
   const auto x = noise(300, 5);
   const auto all = resample_sinc(x, 11025);
