@@ -21,7 +21,7 @@ link::HidLibraryFactory library_factory(sim::VirtualPedal* pedal) {
 App::App(const AppOptions& options, EventSink& events)
     : pedal_(options.simulate ? std::make_unique<sim::VirtualPedal>() : nullptr),
       hid_(library_factory(pedal_.get()), events),
-      dispatcher_(commands::Context{hid_, events}) {}
+      dispatcher_(commands::Context{hid_, events, commands::system_folders()}) {}
 
 // The dispatcher goes first (its workers may use the link), then the link, then the pedal.
 App::~App() = default;

@@ -13,7 +13,6 @@ namespace vorlane {
 inline constexpr const char* kProductName = "VORLANE Librarian";
 inline constexpr const char* kPackageName = "vorlane-librarian";
 inline constexpr const char* kVersion = "0.1.7";
-inline constexpr const char* kAppIdentifier = "com.gravello.vorlane-librarian";
 
 struct AppOptions {
   bool simulate = false;

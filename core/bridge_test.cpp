@@ -15,7 +15,7 @@ struct BridgeFixture : ::testing::Test {
                        return sim::virtual_hid_library(pedal, nullptr);
                      },
                      events};
-  Dispatcher dispatcher{commands::Context{hid, events}};
+  Dispatcher dispatcher{commands::Context{hid, events, {}}};
   std::vector<std::string> sent;
   Bridge bridge{dispatcher, [this](std::string text) { sent.push_back(std::move(text)); }};
 };

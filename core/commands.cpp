@@ -4,6 +4,7 @@
 
 #include "core/link/device_commands.hpp"
 #include "core/link/notifications.hpp"
+#include "core/platform/os.hpp"
 
 namespace vorlane::args {
 
@@ -48,6 +49,8 @@ std::vector<Command> build_table() {
 }
 
 }  // namespace
+
+Folders system_folders() { return {platform::app_data_dir, platform::downloads_dir, platform::reveal_folder}; }
 
 const std::vector<Command>& command_table() {
   static const std::vector<Command> table = build_table();

@@ -2,6 +2,7 @@
 // The command table: every command the interface may invoke, by name, with
 // its arguments decoded before its body runs.
 
+#include <filesystem>
 #include <functional>
 #include <string_view>
 #include <tuple>
@@ -17,10 +18,21 @@ namespace vorlane::commands {
 
 enum class Mode { main, worker };
 
-// What command bodies reach: the shared link state and the event sink.
+// The user's folders as the OS gives them; tests put temporary folders here.
+struct Folders {
+  std::function<Result<std::filesystem::path>()> app_data;
+  std::function<Result<std::filesystem::path>()> downloads;
+  std::function<Status(const std::filesystem::path&)> reveal;
+};
+
+// The operating system's own folders and file manager.
+Folders system_folders();
+
+// What command bodies reach: the shared link state, the event sink and the folders.
 struct Context {
   link::HidState& hid;
   EventSink& events;
+  Folders folders;
 };
 
 struct Command {

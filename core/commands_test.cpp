@@ -16,7 +16,7 @@ struct CommandsFixture : ::testing::Test {
                        return sim::virtual_hid_library(pedal, nullptr);
                      },
                      events};
-  Dispatcher dispatcher{Context{hid, events}};
+  Dispatcher dispatcher{Context{hid, events, {}}};
 
   // Invokes on this (the main) thread; main commands have answered on return.
   Result<Json> call(std::string_view name, const Json& args = Json::object()) {
