@@ -11,11 +11,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The pedal answers within a few reports; while a request is in flight, or one
-// was just answered (back-to-back requests), a short read wait lets the next
-// request's reports leave sooner. Idle, the longer wait keeps the thread quiet.
+// Idle, the thread blocks in the device read for at most 5 ms. Busy (a request
+// in flight, or one answered in the last 50 ms as in back-to-back requests), it
+// polls the device without waiting and sleeps on the queue instead, so a new
+// request's reports leave at once and an answer is seen within a quarter
+// millisecond, while the device still has one user only.
 constexpr int kIdleReadWaitMs = 5;
-constexpr int kBusyReadWaitMs = 1;
+constexpr auto kBusyQueueWait = std::chrono::microseconds(250);
 constexpr auto kBusyAfterReply = std::chrono::milliseconds(50);
 
 // False when the I/O thread took the entry first: its answer is on the way.
@@ -63,12 +65,19 @@ void io_loop(std::stop_token stop, HidDevice& device, OutQueue& tx, Transactions
     }
     outgoing.clear();
 
-    auto n = device.read(buffer, link_busy(transactions) ? kBusyReadWaitMs : kIdleReadWaitMs);
+    const bool busy = link_busy(transactions);
+    auto n = device.read(buffer, busy ? 0 : kIdleReadWaitMs);
     if (!n) {
       events.emit("hid://error", "read failed: " + n.error());
       return;
     }
-    if (*n == 0) continue;
+    if (*n == 0) {
+      if (busy) {
+        std::unique_lock lock(tx.mutex);
+        tx.queued.wait_for(lock, kBusyQueueWait, [&] { return !tx.items.empty(); });
+      }
+      continue;
+    }
     auto frame = decode_frame(std::span(buffer.data(), *n));
     if (!frame) {
       events.emit("hid://error", "bad frame: " + frame.error());
@@ -205,6 +214,7 @@ Result<Bytes> HidState::request(uint8_t type, std::span<const uint8_t> payload, 
       queued = true;
     }
   }
+  if (queued) tx->queued.notify_one();
   if (!queued) {
     remove_pending(*transactions, seq);
     return fail("I/O thread is gone");

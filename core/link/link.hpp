@@ -4,6 +4,7 @@
 
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <future>
@@ -32,6 +33,7 @@ using OutputReport = std::array<uint8_t, kReportSize + 1>;
 // Outgoing reports, written by any requester and taken by the I/O thread.
 struct OutQueue {
   std::mutex mutex;
+  std::condition_variable queued;  // wakes a busy I/O thread as soon as reports are queued
   std::deque<OutputReport> items;
   bool receiver_alive = true;
 };
