@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -42,6 +43,10 @@ class Drive {
   virtual Status write_verified(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                                 const platform::WriteProgress& progress);
 };
+
+// How the OS forms run their tools (platform::run_program); tests give a stand-in.
+using ProgramRunner =
+    std::function<Result<platform::ProgramOutput>(const std::string& program, std::span<const std::string> args)>;
 
 // The form for the system the app runs on: macOS or Linux.
 std::unique_ptr<Drive> system_drive();
