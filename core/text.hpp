@@ -23,6 +23,9 @@ std::string lossy_utf8(std::string_view bytes);
 // over exactly as lossy_utf8 passes over it.
 char32_t next_code_point(std::string_view bytes, size_t& i);
 
+// Unicode's White_Space property.
+bool is_white_space(char32_t c);
+
 // A path as text, invalid UTF-8 replaced by U+FFFD.
 std::string path_text(const std::filesystem::path& path);
 
