@@ -1,0 +1,135 @@
+#include "core/storage/local_wavs.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+
+#include "core/file_bytes.hpp"
+#include "core/library/disk_file.hpp"
+#include "core/library/library.hpp"
+#include "core/storage/apple_double.hpp"
+#include "core/storage/convert.hpp"
+#include "core/storage/storage_kind.hpp"
+#include "core/storage/wav_file_name.hpp"
+#include "core/text.hpp"
+
+namespace vorlane::storage {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The float as the shortest decimal that reads back as it (146.832, not 146.83200073242188).
+Json float_json(float value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text - 1, value).ptr;
+  *end = '\0';
+  return Json(std::strtod(text, nullptr));
+}
+
+std::vector<fs::path> wav_files_in(const fs::path& folder, std::error_code& ec) {
+  std::vector<fs::path> files;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return files;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) {
+      ec.clear();
+      break;
+    }
+    std::error_code type_ec;
+    if (has_wav_extension(it->path()) && it->is_regular_file(type_ec) && !is_apple_double(it->path())) {
+      files.push_back(it->path());
+    }
+  }
+  return files;
+}
+
+std::optional<LocalWavEntry> list_one(const fs::path& path, ConversionCache& cache, const StorageKind& kind,
+                                      TableMethod method) {
+  const auto bytes = read_file_bytes(path);
+  if (!bytes) return std::nullopt;  // an unreadable file is simply not offered
+  return LocalWavEntry{.file_name = lossy_utf8(path.filename().native()),
+                       .path = path_text(path),
+                       .size = bytes->size(),
+                       .modified_ms = library::modified_ms(path),
+                       .preview = cache.preview(*bytes, kind, method)};
+}
+
+}  // namespace
+
+void to_json(Json& j, const LocalWavEntry& entry) {
+  const ConversionPreview& p = entry.preview;
+  j = Json{{"file_name", entry.file_name},
+           {"path", entry.path},
+           {"size", entry.size},
+           {"modified_ms", entry.modified_ms},
+           {"channels", p.channels},
+           {"sample_rate", p.sample_rate},
+           {"bits", p.bits},
+           {"frames", p.frames},
+           {"importable", p.importable},
+           {"note", p.note},
+           {"f0", p.f0 ? float_json(*p.f0) : Json(nullptr)},
+           {"converted", p.converted}};
+}
+
+Result<fs::path> local_wav_dir(const Result<fs::path>& app_data_dir, std::string_view kind) {
+  const auto known = storage_kind(kind);
+  if (!known) return fail(known.error());
+  const auto library = library::library_dir(app_data_dir);
+  if (!library) return fail(library.error());
+  fs::path dir = *library / known->local_folder;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) return fail(fmt::format("create {} dir failed: {}", known->local_folder, os_error_text(ec)));
+  return dir;
+}
+
+Result<std::vector<LocalWavEntry>> storage_local_list(const Result<fs::path>& app_data_dir, ConversionCache& cache,
+                                                      std::string_view kind,
+                                                      const std::optional<std::string>& method) {
+  const auto known = storage_kind(kind);
+  if (!known) return fail(known.error());
+  const auto table_method = parse_table_method(method.value_or("auto"));
+  if (!table_method) return fail(table_method.error());
+  const auto dir = local_wav_dir(app_data_dir, kind);
+  if (!dir) return fail(dir.error());
+  std::error_code ec;
+  const std::vector<fs::path> files = wav_files_in(*dir, ec);
+  if (ec) return fail("read dir failed: " + os_error_text(ec));
+
+  // Each file converts on its own, so the conversions share out over the cores.
+  std::vector<std::optional<LocalWavEntry>> listed(files.size());
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < files.size();) listed[i] = list_one(files[i], cache, *known, *table_method);
+  };
+  {
+    const size_t helpers = std::min<size_t>(std::max(std::thread::hardware_concurrency(), 1u), files.size());
+    std::vector<std::jthread> threads;
+    for (size_t t = 1; t < helpers; ++t) threads.emplace_back(work);
+    work();
+  }
+
+  std::vector<LocalWavEntry> entries;
+  for (auto& entry : listed) {
+    if (entry) entries.push_back(std::move(*entry));
+  }
+  std::ranges::stable_sort(entries, std::ranges::greater(), &LocalWavEntry::modified_ms);
+  return entries;
+}
+
+Result<std::string> storage_local_reveal(const Result<fs::path>& app_data_dir,
+                                         const std::function<Status(const fs::path&)>& reveal, std::string_view kind) {
+  const auto dir = local_wav_dir(app_data_dir, kind);
+  if (!dir) return fail(dir.error());
+  if (const Status shown = reveal(*dir); !shown) return fail("open failed: " + shown.error());
+  return path_text(*dir);
+}
+
+}  // namespace vorlane::storage
