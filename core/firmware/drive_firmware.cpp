@@ -52,7 +52,9 @@ Result<fs::path> storage_fw_dir(storage::Drive& drive) {
   if (auto found = storage::find_child_dir_ci(*root, "Firmware")) return *found;
   fs::path dir = *root / "Firmware";
   std::error_code ec;
-  fs::create_directories(dir, ec);
+  // Only the one level: a mount root that vanished since it was looked up must not come back as a plain folder
+  // on the computer's own disk.
+  fs::create_directory(dir, ec);
   if (ec) return fail("mkdir Firmware failed: " + os_error_text(ec));
   return dir;
 }
