@@ -4,7 +4,9 @@
 
 #include <fmt/format.h>
 
+#include <concepts>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,21 +28,13 @@ Result<uint64_t> unsigned_in_range(const Json& value, uint64_t max);
 template <class T>
 struct Decoder;
 
-template <>
-struct Decoder<uint8_t> {
-  static Result<uint8_t> decode(const Json& v) {
-    auto n = unsigned_in_range(v, 255);
+template <std::unsigned_integral T>
+  requires(!std::same_as<T, bool>)
+struct Decoder<T> {
+  static Result<T> decode(const Json& v) {
+    auto n = unsigned_in_range(v, std::numeric_limits<T>::max());
     if (!n) return fail(n.error());
-    return static_cast<uint8_t>(*n);
-  }
-};
-
-template <>
-struct Decoder<uint16_t> {
-  static Result<uint16_t> decode(const Json& v) {
-    auto n = unsigned_in_range(v, 65535);
-    if (!n) return fail(n.error());
-    return static_cast<uint16_t>(*n);
+    return static_cast<T>(*n);
   }
 };
 

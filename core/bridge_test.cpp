@@ -2,19 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/sim/virtual_hid.hpp"
-#include "core/testing/recording_sink.hpp"
+#include "core/testing/virtual_link.hpp"
 
 namespace vorlane {
 namespace {
 
-struct BridgeFixture : ::testing::Test {
-  sim::VirtualPedal pedal{{.pacing = false}};
-  testing::RecordingSink events;
-  link::HidState hid{[this]() -> Result<std::unique_ptr<link::HidLibrary>> {
-                       return sim::virtual_hid_library(pedal, nullptr);
-                     },
-                     events};
+struct BridgeFixture : ::testing::Test, testing::VirtualLink {
   Dispatcher dispatcher{commands::Context{hid, events, {}}};
   std::vector<std::string> sent;
   Bridge bridge{dispatcher, [this](std::string text) { sent.push_back(std::move(text)); }};

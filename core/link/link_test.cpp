@@ -5,8 +5,7 @@
 #include <future>
 #include <thread>
 
-#include "core/sim/virtual_hid.hpp"
-#include "core/testing/recording_sink.hpp"
+#include "core/testing/virtual_link.hpp"
 
 namespace vorlane::link {
 namespace {
@@ -14,13 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::RecordingSink;
 
-// A link over a virtual pedal; pacing is off where timing is not under test.
-struct LinkFixture : ::testing::Test {
-  sim::VirtualPedal pedal{{.pacing = false}};
-  RecordingSink events;
-  HidState hid{[this]() -> Result<std::unique_ptr<HidLibrary>> { return sim::virtual_hid_library(pedal, nullptr); },
-               events};
-
+struct LinkFixture : ::testing::Test, testing::VirtualLink {
   Result<Bytes> echo(Bytes payload, std::chrono::milliseconds timeout = 500ms) {
     return hid.request(type::kEcho, payload, timeout);
   }
@@ -243,10 +236,8 @@ TEST_F(LinkFixture, EncodingErrorsReturnTheCodecText) {
 }
 
 TEST(LinkPacing, ManyThreadsShareOneLink) {
-  sim::VirtualPedal pedal;  // paced like USB full speed
-  RecordingSink events;
-  HidState hid([&]() -> Result<std::unique_ptr<HidLibrary>> { return sim::virtual_hid_library(pedal, nullptr); },
-               events);
+  testing::VirtualLink paced(sim::VirtualPedalOptions{});  // paced like USB full speed
+  auto& hid = paced.hid;
   ASSERT_TRUE(hid.connect(std::nullopt));
   std::vector<std::future<void>> threads;
   for (int t = 0; t < 3; ++t) {
@@ -260,7 +251,7 @@ TEST(LinkPacing, ManyThreadsShareOneLink) {
     }));
   }
   for (auto& t : threads) t.get();
-  EXPECT_EQ(events.count("hid://error"), 0u);
+  EXPECT_EQ(paced.events.count("hid://error"), 0u);
 }
 
 }  // namespace
