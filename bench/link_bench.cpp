@@ -21,9 +21,7 @@ struct NullSink final : vorlane::EventSink {
 };
 
 struct Rig {
-  explicit Rig(bool pacing) : pedal({.pacing = pacing}) {
-    (void)hid.connect(std::nullopt);
-  }
+  explicit Rig(bool pacing) : pedal({.pacing = pacing}) { (void)hid.connect(std::nullopt); }
   vorlane::sim::VirtualPedal pedal;
   NullSink sink;
   link::HidState hid{[this]() -> vorlane::Result<std::unique_ptr<link::HidLibrary>> {

@@ -29,8 +29,7 @@ template <class T>
 struct Decoder;
 
 template <std::unsigned_integral T>
-  requires(!std::same_as<T, bool>)
-struct Decoder<T> {
+requires(!std::same_as<T, bool>) struct Decoder<T> {
   static Result<T> decode(const Json& v) {
     auto n = unsigned_in_range(v, std::numeric_limits<T>::max());
     if (!n) return fail(n.error());

@@ -158,8 +158,9 @@ TEST(Codec, ReassemblyRules) {
        {{frame(0xD0, 5, 0, 3), ""}, {frame(0xD0, 5, 1, 4), "TYPE 0xD0 SEQ 5: CHUNK_CNT changed 3 -> 4"}},
        0},
       {"single chunk replaces a partial silently",
-       {{frame(0x91, 3, 0, 2), ""}, {frame(0x91, 3, 0, 1), "message 58"}, {frame(0x91, 3, 1, 2),
-                                                                            "chunk 1 of TYPE 0x91 SEQ 3 arrived without chunk 0"}},
+       {{frame(0x91, 3, 0, 2), ""},
+        {frame(0x91, 3, 0, 1), "message 58"},
+        {frame(0x91, 3, 1, 2), "chunk 1 of TYPE 0x91 SEQ 3 arrived without chunk 0"}},
        0},
       {"interleaved keys complete independently",
        {{frame(0x91, 3, 0, 2), ""},
@@ -178,9 +179,9 @@ TEST(Codec, ReassemblyRules) {
 }
 
 TEST(Codec, StatusNames) {
-  const std::pair<uint8_t, const char*> cases[] = {{0, "Ok"},           {1, "BadArg"},      {2, "CrcError"},
-                                                   {3, "Busy"},         {4, "StorageError"}, {5, "Unsupported"},
-                                                   {9, "Unknown(9)"},   {255, "Unknown(255)"}};
+  const std::pair<uint8_t, const char*> cases[] = {{0, "Ok"},         {1, "BadArg"},        {2, "CrcError"},
+                                                   {3, "Busy"},       {4, "StorageError"},  {5, "Unsupported"},
+                                                   {9, "Unknown(9)"}, {255, "Unknown(255)"}};
   for (const auto& [code, name] : cases) EXPECT_EQ(status_name(code), name);
 }
 

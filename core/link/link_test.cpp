@@ -87,7 +87,10 @@ TEST(Transactions, SeqChoiceSkipsPendingAndWraps) {
     uint8_t chosen;
     uint8_t next_after;
   } cases[] = {
-      {{}, 0, 0, 1}, {{0, 1, 2}, 1, 3, 4}, {{}, 255, 255, 0}, {{255, 0}, 255, 1, 2},
+      {{}, 0, 0, 1},
+      {{0, 1, 2}, 1, 3, 4},
+      {{}, 255, 255, 0},
+      {{255, 0}, 255, 1, 2},
   };
   for (const auto& c : cases) {
     Transactions t;
@@ -166,12 +169,20 @@ TEST_F(LinkFixture, NotificationsAndStreamsBecomeEvents) {
     const char* event;
     const char* json;
   } cases[] = {
-      {0xC0, {2, 0x10, 0x00, 99, 0x01, 0x01, 5}, "hid://notify-param", R"([{"id":16,"value":99},{"id":257,"value":5}])"},
+      {0xC0,
+       {2, 0x10, 0x00, 99, 0x01, 0x01, 5},
+       "hid://notify-param",
+       R"([{"id":16,"value":99},{"id":257,"value":5}])"},
       {0xC0, {0}, "hid://notify-param", "[]"},
       {0xC0, {20}, "hid://error", R"("malformed NOTIFY_PARAM payload")"},
       {0xC1, {12, 2}, "hid://preset-change", R"({"slot":12,"cause":2})"},
-      {0xC2, {1, 0, 1, 2, 3, 4, 5, 6, 7, 8}, "hid://bank-assign", R"({"current_bank":1,"assigns":[0,1,2,3,4,5,6,7,8]})"},
-      {0xD2, {0xFF, 0x7F, 200, 0x80, 10, 250}, "hid://telem-frame",
+      {0xC2,
+       {1, 0, 1, 2, 3, 4, 5, 6, 7, 8},
+       "hid://bank-assign",
+       R"({"current_bank":1,"assigns":[0,1,2,3,4,5,6,7,8]})"},
+      {0xD2,
+       {0xFF, 0x7F, 200, 0x80, 10, 250},
+       "hid://telem-frame",
        R"({"lfo1":-1,"lfo2":127,"adsr":200,"env":-128,"lfo1_phase":10,"lfo2_phase":250})"},
       {0xD0, Bytes(58), "hid://error", R"("malformed viz STREAM_DATA payload")"},
       {0xD1, {}, "hid://unknown", "209"},

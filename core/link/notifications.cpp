@@ -9,12 +9,17 @@ void to_json(Json& j, const PresetChange& v) { j = Json{{"slot", v.slot}, {"caus
 void to_json(Json& j, const BankAssign& v) { j = Json{{"current_bank", v.current_bank}, {"assigns", v.assigns}}; }
 
 void to_json(Json& j, const VizFrame& v) {
-  j = Json{{"viz_type", v.viz_type}, {"engage_level", v.engage_level}, {"color", v.color},
-           {"rms", v.rms},           {"state", v.state},               {"samples", v.samples}};
+  j = Json{{"viz_type", v.viz_type}, {"engage_level", v.engage_level},
+           {"color", v.color},       {"rms", v.rms},
+           {"state", v.state},       {"samples", v.samples}};
 }
 
 void to_json(Json& j, const TelemFrame& v) {
-  j = Json{{"lfo1", v.lfo1}, {"lfo2", v.lfo2}, {"adsr", v.adsr}, {"env", v.env}, {"lfo1_phase", v.lfo1_phase},
+  j = Json{{"lfo1", v.lfo1},
+           {"lfo2", v.lfo2},
+           {"adsr", v.adsr},
+           {"env", v.env},
+           {"lfo1_phase", v.lfo1_phase},
            {"lfo2_phase", v.lfo2_phase}};
 }
 
@@ -69,8 +74,7 @@ Event event_for_message(const Message& m) {
     case type::kStreamData + 2:
       if (p.size() < 6) return error_event("malformed telemetry STREAM_DATA payload");
       return {"hid://telem-frame", Json(decode_telemetry(p))};
-    default:
-      return {"hid://unknown", Json(m.type)};
+    default: return {"hid://unknown", Json(m.type)};
   }
 }
 

@@ -23,16 +23,15 @@ TEST(StdioDoor, ScriptOfConnectEchoDisconnectOverTheVirtualPedal) {
     LineWriter out(output);
     App app({.simulate = true}, out);
     Bridge bridge(app.dispatcher(), [&out](std::string text) { out.write(text); });
-    std::istringstream script(
-        R"({"id":1,"cmd":"list_hid_devices","args":{}})"
-        "\n\n"
-        R"({"id":2,"cmd":"connect","args":{"path":"virtual:pedal"}})"
-        "\r\n"
-        "garbage\n"
-        R"({"id":3,"cmd":"echo","args":{"payload":[1,2,3]}})"
-        "\n"
-        R"({"id":4,"cmd":"disconnect","args":{}})"
-        "\n");
+    std::istringstream script(R"({"id":1,"cmd":"list_hid_devices","args":{}})"
+                              "\n\n"
+                              R"({"id":2,"cmd":"connect","args":{"path":"virtual:pedal"}})"
+                              "\r\n"
+                              "garbage\n"
+                              R"({"id":3,"cmd":"echo","args":{"payload":[1,2,3]}})"
+                              "\n"
+                              R"({"id":4,"cmd":"disconnect","args":{}})"
+                              "\n");
     EXPECT_EQ(run_stdio(bridge, script), 0);
   }
   const auto lines = lines_of(output.str());

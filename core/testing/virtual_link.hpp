@@ -19,10 +19,9 @@ struct VirtualLink {
 
   sim::VirtualPedal pedal;
   RecordingSink events;
-  link::HidState hid{[this]() -> Result<std::unique_ptr<link::HidLibrary>> {
-                       return sim::virtual_hid_library(pedal, nullptr);
-                     },
-                     events};
+  link::HidState hid{
+      [this]() -> Result<std::unique_ptr<link::HidLibrary>> { return sim::virtual_hid_library(pedal, nullptr); },
+      events};
 };
 
 }  // namespace vorlane::testing
