@@ -1,0 +1,85 @@
+#include "core/sim/virtual_drive.hpp"
+
+#include <gtest/gtest.h>
+
+#include "core/library/test_folder.hpp"
+#include "core/storage/slots.hpp"
+#include "core/storage/wav_fixture.hpp"
+#include "core/testing/recording_sink.hpp"
+
+namespace vorlane::sim {
+namespace {
+
+namespace fs = std::filesystem;
+using library::testing::names_in;
+using library::testing::TestFolder;
+using library::testing::write_file;
+
+TEST(VirtualDrive, MountsAfterAttachAndGoesAwayOnEject) {
+  TestFolder folder;
+  VirtualDrive drive(folder.path() / "virtual-drive", std::chrono::milliseconds(0));
+  int ejects = 0;
+  drive.on_eject([&] { ++ejects; });
+
+  EXPECT_EQ(drive.msc_status().value(), std::nullopt);
+  EXPECT_EQ(drive.msc_eject().value(), std::nullopt);
+  EXPECT_EQ(storage::vorlane_mount_root(drive).error(), "VORLANE drive is not mounted");
+
+  drive.attach();
+  EXPECT_EQ(storage::vorlane_mount_root(drive).value(), folder.path() / "virtual-drive");
+  EXPECT_TRUE(fs::is_directory(folder.path() / "virtual-drive/TABLE/TABLE10"));
+  EXPECT_TRUE(fs::is_directory(folder.path() / "virtual-drive/SAMPLE/SAMPLE1"));
+  EXPECT_TRUE(fs::is_directory(folder.path() / "virtual-drive/Firmware"));
+  EXPECT_EQ(storage::storage_slots(drive, "sample").value().size(), 10u);
+
+  EXPECT_EQ(drive.msc_eject().value(), std::optional<std::string>("virtual"));
+  EXPECT_EQ(ejects, 1);
+  EXPECT_EQ(drive.msc_status().value(), std::nullopt);
+  EXPECT_EQ(drive.msc_eject().value(), std::nullopt);
+  EXPECT_EQ(ejects, 1);
+}
+
+TEST(VirtualDrive, NotMountedUntilTheDelayHasPassed) {
+  TestFolder folder;
+  VirtualDrive drive(folder.path(), std::chrono::hours(1));
+  drive.attach();
+  EXPECT_EQ(drive.msc_status().value(), std::nullopt);
+  EXPECT_EQ(drive.msc_eject().value(), std::optional<std::string>("virtual"));  // present, though not mounted
+}
+
+TEST(VirtualDrive, FolderThatCannotBeMade) {
+  TestFolder folder;
+  write_file(folder.path() / "blocked", "");
+  VirtualDrive drive(folder.path() / "blocked/drive", std::chrono::milliseconds(0));
+  drive.attach();
+  EXPECT_EQ(drive.msc_status().error(), "virtual drive: Not a directory (os error 20)");
+}
+
+TEST(VirtualDrive, AWriteThatFailsPartWayLeavesNoFile) {
+  TestFolder folder;
+  VirtualDrive drive(folder.path() / "drive", std::chrono::milliseconds(0));
+  drive.attach();
+  const fs::path library = folder.path() / "app/library/tables";
+  fs::create_directories(library);
+  const auto wav = storage::fixture::pcm16_mono_wav(48000, storage::fixture::sine16(100, 48000, 4096));
+  write_file(library / "loop.wav", std::string(wav.begin(), wav.end()));
+  const fs::path slot = folder.path() / "drive/TABLE/TABLE4";
+  fs::create_directories(slot);
+  write_file(slot / "old.wav", "old");
+
+  vorlane::testing::RecordingSink sink;
+  drive.break_writes_after(1000);
+  const auto placed = storage::storage_import_wav(folder.path() / "app", drive, sink, "table", 4,
+                                                  (library / "loop.wav").string(), std::nullopt);
+  EXPECT_EQ(placed.error(), "read-back failed: unexpected end of file");
+  EXPECT_TRUE(names_in(slot).empty());
+  EXPECT_GT(sink.count("storage://progress"), 0u);
+
+  drive.break_writes_after(std::nullopt);
+  EXPECT_TRUE(storage::storage_import_wav(folder.path() / "app", drive, sink, "table", 4,
+                                          (library / "loop.wav").string(), std::nullopt));
+  EXPECT_EQ(names_in(slot), std::set<std::string>{"loop.wav"});
+}
+
+}  // namespace
+}  // namespace vorlane::sim
