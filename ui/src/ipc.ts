@@ -3,6 +3,7 @@
 import { type EventHandler, IpcClient } from './ipc-client';
 import type { Args } from './ipc-message';
 import { browserSocket, chooseTransport, connectClient, nativeHandlerOf } from './ipc-transport';
+import { type UploadFile, uploadFiles } from './ipc-upload';
 
 const log = (line: string): void => {
   console.warn(line);
@@ -48,5 +49,16 @@ export const shell = {
 
   async openUrl(url: string): Promise<void> {
     await core().op('app.open_url', { url });
+  },
+
+  // Browser only (the window's drops carry paths): stores dropped files' contents with the bridge and
+  // resolves with their full paths, for the import command.
+  upload(files: readonly UploadFile[]): Promise<string[]> {
+    return uploadFiles((name, args) => core().op(name, args), files);
+  },
+
+  // Starts the program again with the same arguments; the page goes with it.
+  async restart(): Promise<void> {
+    await core().op('app.restart');
   },
 };
