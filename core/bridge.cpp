@@ -29,6 +29,16 @@ bool nesting_within(std::string_view text, int max_depth) {
 
 std::string dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
+void send_reply(const Bridge::Send& send, const Json& id, Result<Json> result) {
+  Json out{{"id", id}};
+  if (result) {
+    out["ok"] = std::move(*result);
+  } else {
+    out["err"] = std::move(result.error());
+  }
+  send(dump(out));
+}
+
 }  // namespace
 
 Result<Json> parse_json_message(std::string_view text) {
@@ -46,15 +56,7 @@ std::string Bridge::event_text(std::string_view name, const Json& payload) {
   return dump(Json{{"event", name}, {"payload", payload}});
 }
 
-void Bridge::reply(const Json& id, Result<Json> result) {
-  Json out{{"id", id}};
-  if (result) {
-    out["ok"] = std::move(*result);
-  } else {
-    out["err"] = std::move(result.error());
-  }
-  send_(dump(out));
-}
+void Bridge::reply(const Json& id, Result<Json> result) const { send_reply(send_, id, std::move(result)); }
 
 void Bridge::receive(std::string_view text) {
   auto parsed = parse_json_message(text);
@@ -72,7 +74,7 @@ void Bridge::receive(std::string_view text) {
 
   if (auto cmd = message.find("cmd"); cmd != message.end() && cmd->is_string()) {
     dispatcher_.invoke(cmd->get_ref<const std::string&>(), args,
-                       [this, id](Result<Json> result) { reply(id, std::move(result)); });
+                       [send = send_, id](Result<Json> result) { send_reply(send, id, std::move(result)); });
     return;
   }
   if (auto op = message.find("op"); op != message.end() && op->is_string()) {

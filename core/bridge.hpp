@@ -17,7 +17,8 @@ class Bridge {
   using Send = std::function<void(std::string)>;
   using ShellOp = std::function<Result<Json>(const Json& args)>;
 
-  // `send` may be called from any thread (worker replies), one whole message at a time.
+  // `send` may be called from any thread (worker replies), one whole message at a time, also after the Bridge
+  // is gone: a worker command keeps its own copy, so a front door may drop a page's Bridge while one runs.
   Bridge(Dispatcher& dispatcher, Send send);
 
   void add_op(std::string name, ShellOp op);
@@ -28,7 +29,7 @@ class Bridge {
   static std::string event_text(std::string_view name, const Json& payload);
 
  private:
-  void reply(const Json& id, Result<Json> result);
+  void reply(const Json& id, Result<Json> result) const;
 
   Dispatcher& dispatcher_;
   Send send_;
