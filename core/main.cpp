@@ -1,34 +1,133 @@
-// vorlane-librarian [--stdio | --serve [--port N]] [--simulate]
+// vorlane-librarian [--simulate] [--stdio | --serve [--port N]] [--log-events] [--version]
+//   (no door flag)  the native window
+//   --stdio         bridge messages one per line on standard input and output
+//   --serve         the page and its bridge for a browser, on 127.0.0.1
+//   --log-events    window and --serve: every event to the page is also written on standard output
+//   --load-events N window and --serve: N made-up events a second, each the size of a scope frame ("bench://load"),
+//                   for measuring the doors under a busy pedal
 
 #include <fmt/format.h>
 
+#include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string_view>
+#include <thread>
 
 #include "core/app.hpp"
 #include "core/bridge.hpp"
+#include "core/platform/event_tee.hpp"
+#include "core/platform/shell_ops.hpp"
 #include "core/platform/stdio_door.hpp"
+#if VORLANE_GUI
+#include "core/platform/gtk_window.hpp"
+#include "core/platform/os.hpp"
+#include "core/platform/upload_staging.hpp"
+#include "core/platform/web_bridge.hpp"
+#endif
 
 namespace {
 
+using namespace vorlane;
+
+enum class Door { window, stdio, serve };
+
 struct Flags {
-  bool stdio = false;
+  Door door = Door::window;
   bool simulate = false;
+  bool log_events = false;
+  std::uint16_t port = 0;
+  unsigned load_events = 0;
 };
 
-void add_shell_ops(vorlane::Bridge& bridge) {
-  bridge.add_op("app.version", [](const vorlane::Json&) -> vorlane::Result<vorlane::Json> { return vorlane::kVersion; });
-  bridge.add_op("app.ready", [](const vorlane::Json&) -> vorlane::Result<vorlane::Json> { return nullptr; });
+constexpr const char* kUsage =
+    "usage: vorlane-librarian [--simulate] [--stdio | --serve [--port N]] [--log-events] [--load-events N] "
+    "[--version]\n";
+
+const auto kStarted = std::chrono::steady_clock::now();
+
+// A line on standard error when the page is wired; tests and the start-up figure wait for it.
+void report_ready() {
+  const std::chrono::duration<double> since = std::chrono::steady_clock::now() - kStarted;
+  fmt::print(stderr, "vorlane-librarian: page ready ({:.3f} s after start)\n", since.count());
 }
 
-int run_stdio(const Flags& flags) {
-  vorlane::LineWriter out(std::cout);
-  vorlane::App app({.simulate = flags.simulate}, out);
-  vorlane::Bridge bridge(app.dispatcher(), [&out](std::string text) { out.write(text); });
-  add_shell_ops(bridge);
-  return vorlane::run_stdio(bridge, std::cin);
+int run_stdio(const Flags& flags, const platform::ShellHooks& hooks) {
+  LineWriter out(std::cout);
+  App app({.simulate = flags.simulate}, out);
+  Bridge bridge(app.dispatcher(), [&out](std::string text) { out.write(text); });
+  platform::add_shell_ops(bridge, hooks);
+  return run_stdio(bridge, std::cin);
 }
+
+#if VORLANE_GUI
+
+// The stream of made-up events of --load-events; stops when destroyed.
+std::jthread event_load(EventSink& events, unsigned rate) {
+  if (rate == 0) return {};
+  return std::jthread([&events, rate](std::stop_token stop) {
+    Json samples = Json::array();
+    for (int i = 0; i < 128; ++i) samples.push_back((i * 37) % 256);
+    const auto period = std::chrono::nanoseconds(std::chrono::seconds(1)) / rate;
+    auto next = std::chrono::steady_clock::now();
+    for (std::uint64_t n = 0; !stop.stop_requested(); ++n) {
+      events.emit("bench://load", Json{{"n", n}, {"samples", samples}});
+      next += period;
+      std::this_thread::sleep_until(next);
+    }
+  });
+}
+
+Result<std::filesystem::path> staging_dir() {
+  auto dir = platform::app_data_dir();
+  if (!dir) return fail("app data dir: " + dir.error());
+  return *dir / "staging";
+}
+
+int run_window(const Flags& flags, platform::ShellHooks hooks) {
+  auto shell = platform::GtkShell::open();
+  if (!shell) {
+    fmt::print(stderr, "vorlane-librarian: {}\n", shell.error());
+    return 1;
+  }
+  LineWriter log(std::cout);
+  platform::EventTee events((*shell)->page(), flags.log_events ? &log : nullptr);
+  App app({.simulate = flags.simulate}, events);
+  Bridge bridge(app.dispatcher(), [&page = (*shell)->page()](std::string text) { page.send(std::move(text)); });
+  hooks.on_ready = report_ready;
+  platform::add_shell_ops(bridge, hooks);
+  const std::jthread load = event_load(events, flags.load_events);
+  return (*shell)->run(bridge, events);
+}
+
+int run_serve(const Flags& flags, platform::ShellHooks hooks) {
+  platform::MainQueue main_queue;
+  auto server = platform::WebBridge::listen(flags.port, main_queue);
+  if (!server) {
+    fmt::print(stderr, "vorlane-librarian: {}\n", server.error());
+    return 1;
+  }
+  LineWriter log(std::cout);
+  platform::EventTee events(**server, flags.log_events ? &log : nullptr);
+  App app({.simulate = flags.simulate}, events);
+  if (auto staging = staging_dir()) {
+    platform::prune_staging(*staging, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
+  }
+  hooks.on_ready = report_ready;
+  (*server)->start([&app, hooks](Bridge::Send send) {
+    auto bridge = std::make_unique<Bridge>(app.dispatcher(), std::move(send));
+    platform::add_shell_ops(*bridge, hooks);
+    platform::add_upload_op(*bridge, staging_dir);
+    return bridge;
+  });
+  log.write((*server)->page_url());
+  const std::jthread load = event_load(events, flags.load_events);
+  main_queue.run();
+  return 0;
+}
+
+#endif
 
 }  // namespace
 
@@ -37,21 +136,46 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--stdio") {
-      flags.stdio = true;
+      flags.door = Door::stdio;
+    } else if (arg == "--serve") {
+      flags.door = Door::serve;
+    } else if ((arg == "--port" || arg == "--load-events") && i + 1 < argc) {
+      const std::string_view value = argv[++i];
+      const bool port = arg == "--port";
+      std::uint64_t number = 0;
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+      const std::uint64_t most = port ? 65535 : 10000;
+      if (ec != std::errc() || end != value.data() + value.size() || number > most) {
+        fmt::print(stderr, "vorlane-librarian: {} needs a number from 0 to {}, got {}\n", arg, most, value);
+        return 2;
+      }
+      if (port) {
+        flags.port = static_cast<std::uint16_t>(number);
+      } else {
+        flags.load_events = static_cast<unsigned>(number);
+      }
     } else if (arg == "--simulate") {
       flags.simulate = true;
+    } else if (arg == "--log-events") {
+      flags.log_events = true;
     } else if (arg == "--version") {
-      fmt::print("{} {}\n", vorlane::kProductName, vorlane::kVersion);
+      fmt::print("{} {}\n", kProductName, kVersion);
       return 0;
     } else {
-      fmt::print(stderr, "vorlane-librarian: unknown option {}\nusage: vorlane-librarian --stdio [--simulate]\n", arg);
+      fmt::print(stderr, "vorlane-librarian: unknown option {}\n{}", arg, kUsage);
       return 2;
     }
   }
-  if (!flags.stdio) {
-    fmt::print(stderr, "vorlane-librarian: this build has only the --stdio front door\n");
-    return 2;
-  }
   std::ios::sync_with_stdio(false);
-  return run_stdio(flags);
+  const platform::ShellHooks hooks{.on_ready = nullptr, .relaunch = platform::relaunch_of(argc, argv)};
+  switch (flags.door) {
+    case Door::stdio: return run_stdio(flags, hooks);
+#if VORLANE_GUI
+    case Door::serve: return run_serve(flags, hooks);
+    case Door::window: return run_window(flags, hooks);
+#else
+    default: fmt::print(stderr, "vorlane-librarian: this build has only the --stdio front door\n"); return 2;
+#endif
+  }
+  return 2;
 }
