@@ -2,7 +2,8 @@
 .PHONY: setup run test bench fuzz build-release build-test
 
 JOBS ?= $(shell nproc)
-APP_FLAGS ?= --stdio --simulate
+APP_FLAGS ?= --simulate
+WINDOW_SOAK_SECONDS ?= 600
 
 setup:
 	@bash scripts/setup
@@ -15,14 +16,24 @@ build-test: setup
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORLANE_SANITIZE=ON >/dev/null
 	cmake --build build/test -j $(JOBS)
 
+# The window when there is a display; else the browser bridge, which prints the URL to open.
 run: build-release
-	./build/release/vorlane-librarian $(APP_FLAGS)
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then ./build/release/vorlane-librarian $(APP_FLAGS); \
+	else echo "No display (DISPLAY and WAYLAND_DISPLAY are unset): open this URL in a browser; Ctrl+C ends it."; \
+	  ./build/release/vorlane-librarian --serve $(APP_FLAGS); fi
 
+# After the C++ suites: the UI's lint and unit tests, the app in Chromium, and the window under Xvfb.
 test: build-test
 	cd build/test && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --output-on-failure -j $(JOBS) --timeout 300
+	npm --prefix ui run lint
+	npm --prefix ui test
+	VORLANE_APP=$(CURDIR)/build/test/vorlane-librarian npm --prefix e2e test
+	e2e/native/window-smoke.sh build/test/vorlane-librarian build/test/window-smoke
 
 bench: build-release
 	@for b in build/release/bench/*_bench; do echo "== $$b"; $$b --benchmark_min_warmup_time=0.1 || exit 1; done
+	@echo "== the window (bench/window_bench.sh, $(WINDOW_SOAK_SECONDS) s soak)"
+	@bench/window_bench.sh build/release/vorlane-librarian $(WINDOW_SOAK_SECONDS)
 
 FUZZ_SECONDS ?= 30
 fuzz: setup
