@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The native window under Xvfb: title, size and minimum size, the page ready, Undo and Redo by accelerator and
-# by mouse, and a screenshot of the rendered page.
+# by mouse, files dragged from another window (drag-source.py), and a screenshot of the rendered page.
 #   window-smoke.sh <vorlane-librarian> <folder for the screenshot and logs>
 # Test-only settings: WEBKIT_DISABLE_DMABUF_RENDERER=1 (Xvfb has no GPU buffers to share; WebKit then draws
 # nothing), ASAN_OPTIONS=detect_leaks=0 (GTK and fontconfig keep their caches to the end).
@@ -24,7 +24,9 @@ log="$out/window-stderr.log"
 HOME="$home" XDG_DATA_HOME="$home/data" ASAN_OPTIONS=detect_leaks=0 WEBKIT_DISABLE_DMABUF_RENDERER=1 \
   "$app" --simulate --log-events >"$events" 2>"$log" &
 pid=$!
+source_pid=
 cleanup() {
+  [ -z "$source_pid" ] || kill "$source_pid" 2>/dev/null || true
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   rm -rf "$home"
@@ -72,6 +74,30 @@ sleep 0.5
 xdotool mousemove --sync $((X + 180)) $((Y + 40)) click 1
 wait_for 5 test "$(count "$undo")" = 2 || fail "Edit > Undo by mouse gave no undo event"
 [ "$(grep -c . "$events")" = 3 ] || fail "unexpected events: $(cat "$events")"
+
+# Two files dragged from another window and dropped at (800, 400) on the screen; then a drag that only passes.
+here=$(dirname "$(realpath "$0")")
+touch "$home/My Sound.vps" "$home/wave.wav"
+/usr/bin/python3 "$here/drag-source.py" 1790 300 "$home/My Sound.vps" "$home/wave.wav" 2>>"$log" &
+source_pid=$!
+xdotool search --sync --onlyvisible --name '^drag source$' >/dev/null
+drag() {
+  xdotool mousemove --sync 1840 350 mousedown 1
+  for point in "$@"; do xdotool mousemove --sync $point; sleep 0.2; done
+  xdotool mouseup 1
+}
+drag "1820 350" "1790 350" "1700 360" "1200 380" "800 400"
+wait_for 5 grep -q '"drag://drop"' "$events" || fail "no drop event"
+drops=$(grep '"drag://' "$events")
+head -1 <<<"$drops" | grep -qF '{"event":"drag://enter"' || fail "the drag did not start with enter: $drops"
+grep -qF '"drag://over"' <<<"$drops" || fail "no over events: $drops"
+! grep -qF '"drag://leave"' <<<"$drops" || fail "a leave came before the drop: $drops"
+drop=$(grep '"drag://drop"' "$events")
+grep -qF "\"paths\":[\"$home/My Sound.vps\",\"$home/wave.wav\"]" <<<"$drop" || fail "drop paths: $drop"
+grep -qE '"position":\{"x":800,"y":3[0-9]{2}\}' <<<"$drop" || fail "drop position: $drop"
+drag "1700 360" "1200 380" "900 400" "1700 360" "1840 350"
+wait_for 5 grep -q '"drag://leave"' "$events" || fail "no leave event after passing over"
+[ "$(grep -c '"drag://drop"' "$events")" = 1 ] || fail "a drop without dropping"
 
 shot="$out/window-smoke.png"
 xdotool mousemove 0 1079
