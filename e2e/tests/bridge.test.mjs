@@ -61,8 +61,7 @@ async function call(message) {
 
 test('the page itself talks to the core: version and device list', async () => {
   await page.locator('#app-version').filter({ hasText: 'v0.1.7' }).waitFor();
-  const options = await page.locator('select option').allTextContents();
-  assert.ok(options.some((o) => o.includes('VORLANE (virtual)')), `device list: ${options}`);
+  await page.locator('select option', { hasText: 'VORLANE (virtual)' }).first().waitFor({ state: 'attached' });
   assert.match(app.stderr(), /page ready/);
 });
 
