@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "core/firmware/drive_firmware.hpp"
+#include "core/firmware/local_firmware.hpp"
+#include "core/library/dropped_import.hpp"
 #include "core/link/device_commands.hpp"
 #include "core/link/notifications.hpp"
 #include "core/platform/os.hpp"
@@ -17,6 +20,18 @@ struct Decoder<link::ParamValue> {
     auto value = field<uint8_t>(v, "value");
     if (!value) return fail(value.error());
     return link::ParamValue{*id, *value};
+  }
+};
+
+template <>
+struct Decoder<library::DropItem> {
+  static Result<library::DropItem> decode(const Json& v) {
+    if (!v.is_object()) return fail("expected an object with `path` and `kind`, got " + describe(v));
+    auto path = field<std::string>(v, "path");
+    if (!path) return fail(path.error());
+    auto kind = field<std::string>(v, "kind");
+    if (!kind) return fail(kind.error());
+    return library::DropItem{std::move(*path), std::move(*kind)};
   }
 };
 
@@ -45,6 +60,24 @@ std::vector<Command> build_table() {
       command(
           "echo", Mode::main, [](Context& c, Bytes payload) { return link::echo(c.hid, payload); },
           Arg<Bytes>{"payload"}),
+      command("storage_fw_status", Mode::worker, [](Context& c) { return firmware::storage_fw_status(*c.drive); }),
+      command("storage_fw_local_list", Mode::worker,
+              [](Context& c) { return firmware::storage_fw_local_list(c.folders.app_data()); }),
+      command(
+          "storage_fw_install", Mode::worker,
+          [](Context& c, string path) {
+            return firmware::storage_fw_install(c.folders.app_data(), *c.drive, c.events, path);
+          },
+          Arg<string>{"path"}),
+      command("storage_fw_clear", Mode::worker, [](Context& c) { return firmware::storage_fw_clear(*c.drive); }),
+      command("storage_fw_local_reveal", Mode::main,
+              [](Context& c) { return firmware::storage_fw_local_reveal(c.folders.app_data(), c.folders.reveal); }),
+      command(
+          "import_dropped", Mode::worker,
+          [](Context& c, std::vector<library::DropItem> items, optional<string> method) {
+            return library::import_dropped(c.folders.app_data(), items, method);
+          },
+          Arg<std::vector<library::DropItem>>{"items"}, Arg<optional<string>>{"method"}),
   };
 }
 
