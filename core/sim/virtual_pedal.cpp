@@ -1,6 +1,8 @@
 #include "core/sim/virtual_pedal.hpp"
 
 #include <cerrno>
+#include <deque>
+#include <random>
 
 #include "core/text.hpp"
 
@@ -8,10 +10,18 @@ namespace vorlane::sim {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr auto kReportInterval = std::chrono::milliseconds(1);
 // hidraw keeps this many input reports for a reader that falls behind.
 constexpr size_t kHostBufferReports = 64;
+// A stream frame is skipped while this many reports still wait for the IN endpoint (a screen capture, say).
+constexpr size_t kBusyReports = 8;
+// A pedal that leaves HID mode does so once its answer is out; a restarting one is back after this long.
+constexpr auto kLeaveAfterAnswer = std::chrono::milliseconds(20);
+constexpr auto kRestartTime = std::chrono::milliseconds(500);
+constexpr size_t kReceivedKept = 32768;
+
+bool is_response(uint8_t type) { return type >= 0x81 && type <= 0xBF; }
+bool is_stream(uint8_t type) { return type >= link::type::kStreamData; }
 
 }  // namespace
 
@@ -26,38 +36,93 @@ struct VirtualPedal::Shared {
   std::deque<link::Report> inbound;
   Clock::time_point out_slot{};  // next free host-to-pedal slot
 
-  struct InFlight {
-    Clock::time_point at;
-    link::Bytes bytes;
+  // A message on its way to the host, report by report. The messages under way take turns at the IN
+  // endpoint, so a short answer is not held up behind a screen capture.
+  struct Outgoing {
+    Clock::time_point not_before;
+    std::deque<link::Bytes> reports;
   };
-  std::deque<InFlight> in_flight;  // sent by the pedal, not yet at the host
+  std::deque<Outgoing> outgoing;
+  size_t turn = 0;                // the message whose turn comes first
+  Clock::time_point next_slot{};  // when the IN endpoint is free for the next report
   std::deque<link::Bytes> host_buffer;
-  Clock::time_point in_slot{};  // last pedal-to-host slot
   size_t lost = 0;
 
   int drop_responses = 0;
   std::chrono::milliseconds delay{0};
-  std::vector<link::Message> received;
+  std::optional<uint8_t> answer_next;
+  std::optional<size_t> shorten_next;
+  bool streams_stalled = false;
+  Loss loss;
+  std::mt19937 random{1};
+  std::deque<link::Message> received;
+  std::function<void()> storage_mode_hook;
+
+  bool chance(double p) { return p > 0 && std::uniform_real_distribution<double>(0, 1)(random) < p; }
+
+  // Which message sends the next report, and when that report reaches the host.
+  std::optional<std::pair<size_t, Clock::time_point>> next_report() const {
+    std::optional<std::pair<size_t, Clock::time_point>> next;
+    for (size_t k = 0; k < outgoing.size(); ++k) {
+      const size_t i = (turn + k) % outgoing.size();
+      const auto at = std::max(outgoing[i].not_before, next_slot);
+      if (!next || at < next->second) next = {i, at};
+    }
+    return next;
+  }
+
+  size_t queued_reports() const {
+    size_t n = 0;
+    for (const Outgoing& m : outgoing) n += m.reports.size();
+    return n;
+  }
 
   // Moves what has arrived by now into the host's buffer. Call with the mutex held.
   void arrive(Clock::time_point now) {
-    while (!in_flight.empty() && in_flight.front().at <= now) {
+    for (auto next = next_report(); next && next->second <= now; next = next_report()) {
+      const auto [i, at] = *next;
+      // Unpaced, the pedal is only as fast as the host reads: nothing is lost for want of time.
+      if (!pacing && host_buffer.size() == kHostBufferReports) return;
       if (host_buffer.size() == kHostBufferReports) {
         host_buffer.pop_front();
         ++lost;
       }
-      host_buffer.push_back(std::move(in_flight.front().bytes));
-      in_flight.pop_front();
+      host_buffer.push_back(std::move(outgoing[i].reports.front()));
+      outgoing[i].reports.pop_front();
+      next_slot = pacing ? at + kReportInterval : at;
+      if (outgoing[i].reports.empty()) {
+        outgoing.erase(outgoing.begin() + static_cast<std::ptrdiff_t>(i));
+        turn = outgoing.empty() ? 0 : i % outgoing.size();
+      } else {
+        turn = (i + 1) % outgoing.size();
+      }
     }
   }
 
-  // Schedules one report towards the host. Call with the mutex held.
-  void schedule(link::Bytes bytes, Clock::duration extra_delay) {
-    auto at = Clock::now() + extra_delay;
-    if (pacing) at = std::max(at, in_slot + kReportInterval);
-    in_slot = std::max(in_slot, at);
-    in_flight.push_back({at, std::move(bytes)});
+  // Damage that the framing always rejects: a short read, a chunk count of 0, or an index past the count.
+  void damage(link::Bytes& r) {
+    switch (random() % 3) {
+      case 0: r.pop_back(); break;
+      case 1: r[4] = r[5] = 0; break;
+      default: r[2] = r[4], r[3] = r[5]; break;
+    }
+  }
+
+  // Puts reports on their way to the host. Call with the mutex held.
+  void schedule(std::deque<link::Bytes> reports, Clock::duration extra_delay) {
+    for (auto& r : reports) {
+      if (chance(loss.corrupt_reports)) damage(r);
+    }
+    outgoing.push_back({Clock::now() + extra_delay, std::move(reports)});
     host_cv.notify_all();
+  }
+
+  void schedule(const link::Message& message, Clock::duration extra_delay) {
+    auto encoded = link::encode_message(message.type, message.seq, message.payload);
+    if (!encoded) return;
+    std::deque<link::Bytes> reports;
+    for (const auto& r : *encoded) reports.emplace_back(r.begin(), r.end());
+    schedule(std::move(reports), extra_delay);
   }
 };
 
@@ -109,7 +174,7 @@ class VirtualDevice final : public link::HidDevice {
       }
       if (now >= deadline) return 0;
       auto until = deadline;
-      if (!shared_->in_flight.empty()) until = std::min(until, shared_->in_flight.front().at);
+      if (const auto next = shared_->next_report()) until = std::min(until, next->second);
       shared_->host_cv.wait_until(lock, until);
     }
   }
@@ -120,15 +185,13 @@ class VirtualDevice final : public link::HidDevice {
 
 }  // namespace
 
-VirtualPedal::VirtualPedal(VirtualPedalOptions options) : shared_(std::make_shared<Shared>()) {
+VirtualPedal::VirtualPedal(VirtualPedalOptions options)
+    : shared_(std::make_shared<Shared>()), model_(PedalModelOptions{options.state_folder, options.older_firmware}) {
   shared_->pacing = options.pacing;
   thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
 }
 
-VirtualPedal::~VirtualPedal() {
-  thread_.request_stop();
-  shared_->pedal_cv.notify_all();
-}
+VirtualPedal::~VirtualPedal() = default;
 
 link::HidDeviceInfo VirtualPedal::info() const {
   return {0x0483, 0x5750, "VORLANE (virtual)", "GRAVELLO", "VIRTUAL-0001", kVirtualPath};
@@ -145,7 +208,7 @@ Result<std::unique_ptr<link::HidDevice>> VirtualPedal::open() {
   if (shared_->open) return fail(os_error_text(EBUSY));
   shared_->open = true;
   shared_->inbound.clear();
-  shared_->in_flight.clear();
+  shared_->outgoing.clear();
   shared_->host_buffer.clear();
   return std::make_unique<VirtualDevice>(shared_);
 }
@@ -171,21 +234,69 @@ void VirtualPedal::delay_responses(std::chrono::milliseconds delay) {
   shared_->delay = delay;
 }
 
+void VirtualPedal::answer_next_with(uint8_t status) {
+  std::lock_guard lock(shared_->mutex);
+  shared_->answer_next = status;
+}
+
+void VirtualPedal::shorten_next_response(size_t bytes) {
+  std::lock_guard lock(shared_->mutex);
+  shared_->shorten_next = bytes;
+}
+
+void VirtualPedal::corrupt_next_checksum(uint16_t stored) {
+  std::lock_guard lock(model_mutex_);
+  model_.corrupt_next_checksum(stored);
+}
+
+void VirtualPedal::set_loss(const Loss& loss) {
+  std::lock_guard lock(shared_->mutex);
+  shared_->loss = loss;
+  shared_->random.seed(loss.seed);
+}
+
+void VirtualPedal::stall_streams(bool stalled) {
+  std::lock_guard lock(shared_->mutex);
+  shared_->streams_stalled = stalled;
+}
+
 void VirtualPedal::send_report(std::span<const uint8_t> raw) {
   std::lock_guard lock(shared_->mutex);
-  shared_->schedule(link::Bytes(raw.begin(), raw.end()), {});
+  shared_->schedule(std::deque{link::Bytes(raw.begin(), raw.end())}, {});
 }
 
 void VirtualPedal::send_message(uint8_t type, uint8_t seq, std::span<const uint8_t> payload) {
-  auto reports = link::encode_message(type, seq, payload);
-  if (!reports) return;
   std::lock_guard lock(shared_->mutex);
-  for (const auto& r : *reports) shared_->schedule(link::Bytes(r.begin(), r.end()), {});
+  shared_->schedule(link::Message{type, seq, link::Bytes(payload.begin(), payload.end())}, {});
+}
+
+void VirtualPedal::on_storage_mode(std::function<void()> hook) {
+  std::lock_guard lock(shared_->mutex);
+  shared_->storage_mode_hook = std::move(hook);
+}
+
+void VirtualPedal::turn_knob(uint16_t id, uint8_t value) {
+  link::Message notice;
+  {
+    std::lock_guard lock(model_mutex_);
+    notice = model_.turn_knob(id, value);
+  }
+  send(notice);
+}
+
+void VirtualPedal::set_sample_editing(bool on) {
+  std::lock_guard lock(model_mutex_);
+  model_.set_sample_editing(on);
+}
+
+PedalState VirtualPedal::state() const {
+  std::lock_guard lock(model_mutex_);
+  return model_.state();
 }
 
 std::vector<link::Message> VirtualPedal::received() const {
   std::lock_guard lock(shared_->mutex);
-  return shared_->received;
+  return {shared_->received.begin(), shared_->received.end()};
 }
 
 size_t VirtualPedal::reports_lost() const {
@@ -194,33 +305,117 @@ size_t VirtualPedal::reports_lost() const {
 }
 
 void VirtualPedal::send(const link::Message& message) {
-  auto reports = link::encode_message(message.type, message.seq, message.payload);
-  if (!reports) return;
   std::lock_guard lock(shared_->mutex);
+  // Nothing goes out while no host polls the device.
+  if (!shared_->open || !shared_->plugged) return;
+  if (is_stream(message.type) && (shared_->streams_stalled || shared_->queued_reports() > kBusyReports)) return;
+  if (!is_response(message.type)) {
+    shared_->schedule(message, {});
+    return;
+  }
   if (shared_->drop_responses > 0) {
     --shared_->drop_responses;
     return;
   }
-  for (const auto& r : *reports) shared_->schedule(link::Bytes(r.begin(), r.end()), shared_->delay);
+  if (shared_->chance(shared_->loss.drop_responses)) return;
+  link::Message out = message;
+  if (shared_->shorten_next) {
+    out.payload.resize(std::min(out.payload.size(), *shared_->shorten_next));
+    shared_->shorten_next.reset();
+  }
+  shared_->schedule(out, shared_->delay);
+}
+
+void VirtualPedal::handle(const link::Message& request) {
+  std::optional<uint8_t> forced;
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->received.push_back(request);
+    if (shared_->received.size() > kReceivedKept) shared_->received.pop_front();
+    forced.swap(shared_->answer_next);
+  }
+  Reply reply;
+  {
+    std::lock_guard lock(model_mutex_);
+    if (forced) {
+      reply.messages.push_back({static_cast<uint8_t>(request.type | link::type::kResponseBit), request.seq, {*forced}});
+    } else {
+      reply = model_.handle(request, Clock::now());
+    }
+  }
+  for (const auto& m : reply.messages) send(m);
+  if (reply.afterwards == Afterwards::stay) return;
+  {
+    std::lock_guard lock(model_mutex_);
+    model_.leave_hid();
+  }
+  std::lock_guard lock(shared_->mutex);
+  const auto now = Clock::now();
+  if (reply.afterwards == Afterwards::leave_hid) {
+    const auto drained = shared_->pacing ? kReportInterval * shared_->queued_reports() : Clock::duration{};
+    leave_at_ = std::max(now, shared_->next_slot) + drained + kLeaveAfterAnswer;
+  } else {
+    shared_->plugged = false;
+    shared_->host_cv.notify_all();
+    back_at_ = now + kRestartTime;
+  }
 }
 
 void VirtualPedal::run(std::stop_token stop) {
   link::Reassembler reassembler;
-  std::unique_lock lock(shared_->mutex);
   while (!stop.stop_requested()) {
-    shared_->pedal_cv.wait(lock, stop, [&] { return !shared_->inbound.empty(); });
-    while (!shared_->inbound.empty()) {
-      const link::Report report = shared_->inbound.front();
-      shared_->inbound.pop_front();
+    std::optional<Clock::time_point> wake;
+    {
+      std::lock_guard lock(model_mutex_);
+      wake = model_.next_frame_due();
+    }
+    for (const auto& at : {leave_at_, back_at_}) {
+      if (at && (!wake || *at < *wake)) wake = at;
+    }
+    std::deque<link::Report> reports;
+    {
+      std::unique_lock lock(shared_->mutex);
+      const auto has_input = [&] { return !shared_->inbound.empty(); };
+      if (wake) {
+        shared_->pedal_cv.wait_until(lock, stop, *wake, has_input);
+      } else {
+        shared_->pedal_cv.wait(lock, stop, has_input);
+      }
+      reports.swap(shared_->inbound);
+    }
+    for (const link::Report& report : reports) {
       auto frame = link::decode_frame(report);
       if (!frame) continue;
       auto message = reassembler.push(*frame);
-      if (!message || !*message) continue;
-      shared_->received.push_back(**message);
-      lock.unlock();
-      for (const auto& out : model_.handle(**message)) send(out);
-      lock.lock();
+      if (message && *message) handle(**message);
     }
+
+    const auto now = Clock::now();
+    if (leave_at_ && now >= *leave_at_) {
+      leave_at_.reset();
+      std::function<void()> hook;
+      {
+        std::lock_guard lock(shared_->mutex);
+        shared_->plugged = false;
+        shared_->host_cv.notify_all();
+        hook = shared_->storage_mode_hook;
+      }
+      if (hook) hook();
+    }
+    if (back_at_ && now >= *back_at_) {
+      back_at_.reset();
+      {
+        std::lock_guard lock(model_mutex_);
+        model_.restart();
+      }
+      replug();
+    }
+    std::vector<link::Message> frames;
+    {
+      std::lock_guard lock(model_mutex_);
+      frames = model_.take_due_frames(now);
+    }
+    for (const auto& f : frames) send(f);
   }
 }
 
