@@ -4,9 +4,12 @@
 
 #include "core/firmware/drive_firmware.hpp"
 #include "core/firmware/local_firmware.hpp"
+#include "core/library/backups.hpp"
 #include "core/library/dropped_import.hpp"
+#include "core/library/preset_library.hpp"
 #include "core/link/device_commands.hpp"
 #include "core/link/notifications.hpp"
+#include "core/link/streams.hpp"
 #include "core/platform/os.hpp"
 
 namespace vorlane::args {
@@ -21,6 +24,11 @@ struct Decoder<link::ParamValue> {
     if (!value) return fail(value.error());
     return link::ParamValue{*id, *value};
   }
+};
+
+template <>
+struct Decoder<library::BackupFileIn> {
+  static Result<library::BackupFileIn> decode(const Json& v) { return library::backup_file_in_from_json(v); }
 };
 
 template <>
@@ -60,6 +68,36 @@ std::vector<Command> build_table() {
       command(
           "echo", Mode::main, [](Context& c, Bytes payload) { return link::echo(c.hid, payload); },
           Arg<Bytes>{"payload"}),
+      command("device_info", Mode::main, [](Context& c) { return link::device_info(c.hid); }),
+      command(
+          "preset_meta_read", Mode::main, [](Context& c, uint8_t slot) { return link::preset_meta_read(c.hid, slot); },
+          Arg<uint8_t>{"slot"}),
+      command(
+          "preset_read", Mode::main, [](Context& c, uint8_t slot) { return link::preset_read(c.hid, slot); },
+          Arg<uint8_t>{"slot"}),
+      command(
+          "preset_write", Mode::main,
+          [](Context& c, uint8_t slot, Bytes vps) { return link::preset_write(c.hid, slot, vps); },
+          Arg<uint8_t>{"slot"}, Arg<Bytes>{"vps"}),
+      command(
+          "preset_recall", Mode::main,
+          [](Context& c, uint8_t slot, uint8_t footswitch) { return link::preset_recall(c.hid, slot, footswitch); },
+          Arg<uint8_t>{"slot"}, Arg<uint8_t>{"footswitch"}),
+      command("edit_buffer_read", Mode::main, [](Context& c) { return link::edit_buffer_read(c.hid); }),
+      command(
+          "edit_buffer_write", Mode::main, [](Context& c, Bytes vps) { return link::edit_buffer_write(c.hid, vps); },
+          Arg<Bytes>{"vps"}),
+      command("bank_assign_read", Mode::main, [](Context& c) { return link::bank_assign_read(c.hid); }),
+      command(
+          "bank_assign_write", Mode::main,
+          [](Context& c, uint8_t bank, Bytes assigns) { return link::bank_assign_write(c.hid, bank, assigns); },
+          Arg<uint8_t>{"currentBank"}, Arg<Bytes>{"assigns"}),
+      command("mode_switch_to_storage", Mode::main, [](Context& c) { return link::mode_switch_to_storage(c.hid); }),
+      command("reboot", Mode::main, [](Context& c) { return link::reboot(c.hid); }),
+      command(
+          "engage_ctrl", Mode::main, [](Context& c, bool engage) { return link::engage_ctrl(c.hid, engage); },
+          Arg<bool>{"engage"}),
+      command("status_read", Mode::main, [](Context& c) { return link::status_read(c.hid); }),
       command("storage_fw_status", Mode::worker, [](Context& c) { return firmware::storage_fw_status(*c.drive); }),
       command("storage_fw_local_list", Mode::worker,
               [](Context& c) { return firmware::storage_fw_local_list(c.folders.app_data()); }),
@@ -78,6 +116,66 @@ std::vector<Command> build_table() {
             return library::import_dropped(c.folders.app_data(), items, method);
           },
           Arg<std::vector<library::DropItem>>{"items"}, Arg<optional<string>>{"method"}),
+      command(
+          "param_set", Mode::main,
+          [](Context& c, std::vector<link::ParamValue> params) { return link::param_set(c.hid, params); },
+          Arg<std::vector<link::ParamValue>>{"params"}),
+      command(
+          "param_get", Mode::main, [](Context& c, std::vector<uint16_t> ids) { return link::param_get(c.hid, ids); },
+          Arg<std::vector<uint16_t>>{"ids"}),
+      command(
+          "stream_subscribe", Mode::main,
+          [](Context& c, uint8_t stream, bool enable, uint8_t rate_div) {
+            return link::stream_subscribe(c.hid, stream, enable, rate_div);
+          },
+          Arg<uint8_t>{"streamId"}, Arg<bool>{"enable"}, Arg<uint8_t>{"rateDiv"}),
+      command("screen_capture", Mode::worker, [](Context& c) { return link::screen_capture(c.hid); }),
+      command(
+          "save_vps", Mode::main,
+          [](Context& c, Bytes vps, string name) { return library::save_vps(c.folders.downloads(), vps, name); },
+          Arg<Bytes>{"vps"}, Arg<string>{"name"}),
+      command(
+          "save_capture_png", Mode::main,
+          [](Context& c, Bytes png, string name) { return link::save_capture_png(c.folders.downloads(), png, name); },
+          Arg<Bytes>{"png"}, Arg<string>{"name"}),
+      command("library_list", Mode::main, [](Context& c) { return library::library_list(c.folders.app_data()); }),
+      command(
+          "library_save", Mode::main,
+          [](Context& c, Bytes vps, string name) { return library::library_save(c.folders.app_data(), vps, name); },
+          Arg<Bytes>{"vps"}, Arg<string>{"name"}),
+      command(
+          "library_overwrite", Mode::main,
+          [](Context& c, string file_name, Bytes vps) {
+            return library::library_overwrite(c.folders.app_data(), file_name, vps);
+          },
+          Arg<string>{"fileName"}, Arg<Bytes>{"vps"}),
+      command("library_reveal", Mode::main,
+              [](Context& c) { return library::library_reveal(c.folders.app_data(), c.folders.reveal); }),
+      command(
+          "library_delete", Mode::main,
+          [](Context& c, string file_name) { return library::library_delete(c.folders.app_data(), file_name); },
+          Arg<string>{"fileName"}),
+      command(
+          "library_rename", Mode::main,
+          [](Context& c, string file_name, Bytes vps, string name) {
+            return library::library_rename(c.folders.app_data(), file_name, vps, name);
+          },
+          Arg<string>{"fileName"}, Arg<Bytes>{"vps"}, Arg<string>{"name"}),
+      command(
+          "backup_save_all", Mode::worker,
+          [](Context& c, string stamp, std::vector<library::BackupFileIn> files, string manifest) {
+            return library::backup_save_all(c.folders.app_data(), stamp, files, manifest);
+          },
+          Arg<string>{"stamp"}, Arg<std::vector<library::BackupFileIn>>{"files"}, Arg<string>{"manifest"}),
+      command("backup_list", Mode::main, [](Context& c) { return library::backup_list(c.folders.app_data()); }),
+      command(
+          "backup_read", Mode::main,
+          [](Context& c, string dir_name) { return library::backup_read(c.folders.app_data(), dir_name); },
+          Arg<string>{"dirName"}),
+      command(
+          "backup_delete", Mode::main,
+          [](Context& c, string dir_name) { return library::backup_delete(c.folders.app_data(), dir_name); },
+          Arg<string>{"dirName"}),
   };
 }
 
