@@ -1,6 +1,7 @@
 #include "core/app.hpp"
 
 #include "core/link/hidapi_backend.hpp"
+#include "core/platform/os.hpp"
 #include "core/sim/virtual_hid.hpp"
 
 namespace vorlane {
@@ -16,10 +17,17 @@ link::HidLibraryFactory library_factory(sim::VirtualPedal* pedal) {
   };
 }
 
+// The virtual pedal keeps its memory between runs beside the library, in the app data folder.
+std::unique_ptr<sim::VirtualPedal> make_virtual_pedal() {
+  sim::VirtualPedalOptions options;
+  if (auto app_data = platform::app_data_dir()) options.state_folder = *app_data / "virtual-pedal";
+  return std::make_unique<sim::VirtualPedal>(options);
+}
+
 }  // namespace
 
 App::App(const AppOptions& options, EventSink& events)
-    : pedal_(options.simulate ? std::make_unique<sim::VirtualPedal>() : nullptr),
+    : pedal_(options.simulate ? make_virtual_pedal() : nullptr),
       hid_(library_factory(pedal_.get()), events),
       dispatcher_(commands::Context{hid_, events, commands::system_folders()}) {}
 
