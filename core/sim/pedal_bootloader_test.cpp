@@ -1,0 +1,101 @@
+#include "core/sim/pedal_bootloader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <string>
+#include <thread>
+#include <tuple>
+
+#include "core/firmware/drive_firmware.hpp"
+#include "core/library/test_folder.hpp"
+#include "core/link/device_commands.hpp"
+#include "core/sim/virtual_drive.hpp"
+#include "core/testing/virtual_link.hpp"
+
+namespace vorlane::sim {
+namespace {
+
+namespace fs = std::filesystem;
+using library::testing::names_in;
+using library::testing::TestFolder;
+using library::testing::write_file;
+
+std::string image(std::string header, size_t payload) {
+  header.resize(8 + payload, 'p');
+  return header;
+}
+
+const std::string kFirmware = image(std::string("\x87\x77\xEF\xFC\xF0\x00\x00\x00", 8), 1024);
+const std::string kNorData = image(std::string("\x87\x77\xEF\xFC\xD1\x23\x00\x00", 8), 65536);
+const std::string kBadMagic = image(std::string("\x00\x11\x22\x33\xF0\x00\x00\x00", 8), 1024);
+
+TEST(PedalBootloader, InstallsOnlyAGoodImageFoundFirst) {
+  const FirmwareVersion current{1, 6, 0};
+  const struct {
+    const char* folder;
+    std::vector<std::pair<const char*, std::string>> files;
+    FirmwareVersion after;
+    std::set<std::string> left;
+  } cases[] = {
+      {"Firmware", {}, current, {}},
+      {"Firmware", {{"fw.bin", kFirmware}, {"notes.txt", "x"}}, {1, 6, 1}, {"notes.txt"}},
+      {"firmware", {{"FW.BIN", kFirmware}}, {1, 6, 1}, {}},
+      {"Firmware", {{"nor.bin", kNorData}}, current, {}},
+      {"Firmware", {{"bad.bin", kBadMagic}}, current, {"bad.bin"}},
+      // The junk comes first in the search and stops it.
+      {"Firmware", {{"._fw.bin", "fork"}, {"fw.bin", kFirmware}}, current, {"._fw.bin", "fw.bin"}},
+      {"Updates", {{"fw.bin", kFirmware}}, current, {"fw.bin"}},
+  };
+  for (const auto& c : cases) {
+    TestFolder drive;
+    fs::create_directory(drive.path() / c.folder);
+    for (const auto& [name, bytes] : c.files) write_file(drive.path() / c.folder / name, bytes);
+    EXPECT_EQ(run_bootloader(drive.path(), current), c.after) << c.folder << " " << c.files.size();
+    EXPECT_EQ(names_in(drive.path() / c.folder), c.left);
+  }
+  TestFolder drive;
+  fs::create_directory(drive.path() / "Firmware");
+  write_file(drive.path() / "Firmware" / "fw.bin", kFirmware);
+  EXPECT_EQ(run_bootloader(drive.path(), {1, 255, 255}), (FirmwareVersion{2, 0, 0}));
+}
+
+// The whole road: an image installed from the library through the command's code, the drive ejected, and the
+// pedal back in HID mode reporting the next version.
+TEST(PedalBootloader, AnInstalledImageIsPickedUpAfterEject) {
+  testing::VirtualLink link;
+  TestFolder app;
+  TestFolder drive_folder;
+  VirtualDrive drive(drive_folder.path(), std::chrono::milliseconds(0));
+  drive.on_eject([&] { link.pedal.start_after_eject(drive.folder()); });
+
+  ASSERT_TRUE(link.hid.connect(std::nullopt));
+  const auto before = link::device_info(link.hid);
+  ASSERT_TRUE(before) << before.error();
+
+  ASSERT_TRUE(link::mode_switch_to_storage(link.hid));
+  for (int i = 0; i < 200 && link.pedal.present(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_FALSE(link.pedal.present());
+  link.hid.disconnect();
+  drive.attach();
+
+  fs::create_directories(app.path() / "library" / "firmware");
+  write_file(app.path() / "library" / "firmware" / "next.bin", kFirmware);
+  const auto installed =
+      firmware::storage_fw_install(app.path(), drive, link.events, (app.path() / "library/firmware/next.bin").string());
+  ASSERT_TRUE(installed) << installed.error();
+  EXPECT_EQ(names_in(drive_folder.path() / "Firmware"), std::set<std::string>{"next.bin"});
+
+  ASSERT_EQ(drive.msc_eject().value(), kVirtualDiskName);
+  ASSERT_TRUE(link.pedal.present());
+  ASSERT_TRUE(link.hid.connect(std::nullopt));
+  const auto after = link::device_info(link.hid);
+  ASSERT_TRUE(after) << after.error();
+  EXPECT_EQ(std::tuple(after->fw_major, after->fw_minor, after->fw_patch),
+            std::tuple(before->fw_major, before->fw_minor, static_cast<uint8_t>(before->fw_patch + 1)));
+  EXPECT_TRUE(names_in(drive_folder.path() / "Firmware").empty());
+}
+
+}  // namespace
+}  // namespace vorlane::sim
