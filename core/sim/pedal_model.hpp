@@ -53,6 +53,10 @@ class PedalModel {
   // A knob turned on the pedal: the sound changes and the pedal announces it (NOTIFY_PARAM).
   link::Message turn_knob(uint16_t id, uint8_t value);
   void set_sample_editing(bool on) { state_.sample_editing = on; }
+  // What the bootloader left installed; kept over power cycles.
+  void install_firmware(FirmwareVersion version) {
+    store([&](PedalState& s) { s.firmware = version; });
+  }
   // The next image read carries this checksum instead of the right one.
   void corrupt_next_checksum(uint16_t stored) { bad_checksum_ = stored; }
 

@@ -4,6 +4,7 @@
 #include <deque>
 #include <random>
 
+#include "core/sim/pedal_bootloader.hpp"
 #include "core/text.hpp"
 
 namespace vorlane::sim {
@@ -222,6 +223,14 @@ void VirtualPedal::unplug() {
 void VirtualPedal::replug() {
   std::lock_guard lock(shared_->mutex);
   shared_->plugged = true;
+}
+
+void VirtualPedal::start_after_eject(const std::filesystem::path& drive_folder) {
+  {
+    std::lock_guard lock(model_mutex_);
+    model_.install_firmware(run_bootloader(drive_folder, model_.state().firmware));
+  }
+  replug();
 }
 
 void VirtualPedal::drop_responses(int count) {

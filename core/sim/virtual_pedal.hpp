@@ -70,6 +70,9 @@ class VirtualPedal {
   // Called on the pedal's thread, outside any lock, each time it leaves HID mode for storage mode: its drive
   // appears. `replug` brings it back in HID mode.
   void on_storage_mode(std::function<void()> hook);
+  // Its drive was ejected: the pedal starts again, its bootloader first installing an update image it finds in
+  // the Firmware folder under `drive_folder` (the drive's root), and is back in HID mode.
+  void start_after_eject(const std::filesystem::path& drive_folder);
 
   // What a player does on the pedal.
   void turn_knob(uint16_t id, uint8_t value);
