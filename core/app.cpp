@@ -24,14 +24,33 @@ std::unique_ptr<sim::VirtualPedal> make_virtual_pedal() {
   return std::make_unique<sim::VirtualPedal>(options);
 }
 
+// The virtual pedal's drive: a folder beside its memory.
+std::shared_ptr<sim::VirtualDrive> make_virtual_drive() {
+  const auto app_data = platform::app_data_dir();
+  const std::filesystem::path base =
+      app_data ? *app_data : std::filesystem::temp_directory_path() / platform::kAppIdentifier;
+  return std::make_shared<sim::VirtualDrive>(base / "virtual-drive");
+}
+
+std::shared_ptr<storage::Drive> drive_for(const std::shared_ptr<sim::VirtualDrive>& virtual_drive) {
+  if (virtual_drive) return virtual_drive;
+  return storage::system_drive();
+}
+
 }  // namespace
 
 App::App(const AppOptions& options, EventSink& events)
-    : pedal_(options.simulate ? make_virtual_pedal() : nullptr),
+    : drive_(options.simulate ? make_virtual_drive() : nullptr),
+      pedal_(options.simulate ? make_virtual_pedal() : nullptr),
       hid_(library_factory(pedal_.get()), events),
-      dispatcher_(commands::Context{hid_, events, commands::system_folders()}) {}
+      dispatcher_(commands::Context{hid_, events, commands::system_folders(), drive_for(drive_)}) {
+  // Ejecting the virtual drive starts the pedal again in HID mode, installing an update image left on the drive.
+  if (drive_) {
+    drive_->on_eject([pedal = pedal_.get(), folder = drive_->folder()] { pedal->start_after_eject(folder); });
+  }
+}
 
-// The dispatcher goes first (its workers may use the link), then the link, then the pedal.
+// The dispatcher goes first (its workers may use the link), then the link, then the pedal, then its drive.
 App::~App() = default;
 
 }  // namespace vorlane

@@ -6,6 +6,7 @@
 
 #include "core/dispatcher.hpp"
 #include "core/link/link.hpp"
+#include "core/sim/virtual_drive.hpp"
 #include "core/sim/virtual_pedal.hpp"
 
 namespace vorlane {
@@ -28,8 +29,10 @@ class App {
 
   Dispatcher& dispatcher() { return dispatcher_; }
   sim::VirtualPedal* virtual_pedal() { return pedal_.get(); }
+  sim::VirtualDrive* virtual_drive() { return drive_.get(); }
 
  private:
+  std::shared_ptr<sim::VirtualDrive> drive_;  // first, so the pedal's thread never outlives it
   std::unique_ptr<sim::VirtualPedal> pedal_;
   link::HidState hid_;
   Dispatcher dispatcher_;

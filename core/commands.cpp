@@ -11,6 +11,8 @@
 #include "core/link/notifications.hpp"
 #include "core/link/streams.hpp"
 #include "core/platform/os.hpp"
+#include "core/storage/local_wavs.hpp"
+#include "core/storage/slots.hpp"
 
 namespace vorlane::args {
 
@@ -98,6 +100,39 @@ std::vector<Command> build_table() {
           "engage_ctrl", Mode::main, [](Context& c, bool engage) { return link::engage_ctrl(c.hid, engage); },
           Arg<bool>{"engage"}),
       command("status_read", Mode::main, [](Context& c) { return link::status_read(c.hid); }),
+      command("msc_eject", Mode::worker, [](Context& c) { return c.drive->msc_eject(); }),
+      command("msc_status", Mode::worker, [](Context& c) { return c.drive->msc_status(); }),
+      command(
+          "storage_slots", Mode::worker,
+          [](Context& c, string kind) { return storage::storage_slots(*c.drive, kind); }, Arg<string>{"kind"}),
+      command(
+          "storage_export_slot", Mode::worker,
+          [](Context& c, string kind, uint8_t slot) {
+            return storage::storage_export_slot(c.folders.app_data(), *c.drive, kind, slot);
+          },
+          Arg<string>{"kind"}, Arg<uint8_t>{"slot"}),
+      command(
+          "storage_local_list", Mode::worker,
+          [](Context& c, string kind, optional<string> method) {
+            return storage::storage_local_list(c.folders.app_data(), *c.previews, kind, method);
+          },
+          Arg<string>{"kind"}, Arg<optional<string>>{"method"}),
+      command(
+          "storage_import_wav", Mode::worker,
+          [](Context& c, string kind, uint8_t slot, string path, optional<string> method) {
+            return storage::storage_import_wav(c.folders.app_data(), *c.drive, c.events, kind, slot, path, method);
+          },
+          Arg<string>{"kind"}, Arg<uint8_t>{"slot"}, Arg<string>{"path"}, Arg<optional<string>>{"method"}),
+      command(
+          "storage_delete_slot", Mode::worker,
+          [](Context& c, string kind, uint8_t slot) { return storage::storage_delete_slot(*c.drive, kind, slot); },
+          Arg<string>{"kind"}, Arg<uint8_t>{"slot"}),
+      command(
+          "storage_local_reveal", Mode::main,
+          [](Context& c, string kind) {
+            return storage::storage_local_reveal(c.folders.app_data(), c.folders.reveal, kind);
+          },
+          Arg<string>{"kind"}),
       command("storage_fw_status", Mode::worker, [](Context& c) { return firmware::storage_fw_status(*c.drive); }),
       command("storage_fw_local_list", Mode::worker,
               [](Context& c) { return firmware::storage_fw_local_list(c.folders.app_data()); }),

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "core/json.hpp"
 #include "core/link/link.hpp"
 #include "core/result.hpp"
+#include "core/storage/conversion_cache.hpp"
+#include "core/storage/drive.hpp"
 
 namespace vorlane::commands {
 
@@ -33,6 +36,10 @@ struct Context {
   link::HidState& hid;
   EventSink& events;
   Folders folders;
+  // The pedal's drive: the system's, or the virtual pedal's when simulating.
+  std::shared_ptr<storage::Drive> drive = storage::system_drive();
+  // Conversion previews of the local WAV list, kept across calls by the files' contents.
+  std::shared_ptr<storage::ConversionCache> previews = std::make_shared<storage::ConversionCache>();
 };
 
 struct Command {

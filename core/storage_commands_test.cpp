@@ -1,0 +1,141 @@
+// The storage-mode commands through the dispatcher, over the virtual pedal's drive in a temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "core/commands.hpp"
+#include "core/dispatcher.hpp"
+#include "core/library/test_folder.hpp"
+#include "core/sim/virtual_drive.hpp"
+#include "core/storage/wav_fixture.hpp"
+#include "core/testing/recording_sink.hpp"
+
+namespace vorlane::commands {
+namespace {
+
+namespace fs = std::filesystem;
+using library::testing::read_text;
+using library::testing::write_file;
+
+struct StorageCommands : ::testing::Test {
+  library::testing::TestFolder home;
+  testing::RecordingSink events;
+  link::HidState hid{[]() -> Result<std::unique_ptr<link::HidLibrary>> { return fail("no HID in this test"); },
+                     events};
+  std::shared_ptr<sim::VirtualDrive> drive =
+      std::make_shared<sim::VirtualDrive>(home.path() / "drive", std::chrono::milliseconds(0));
+  std::vector<fs::path> revealed;
+  Folders folders{[this]() -> Result<fs::path> { return home.path() / "app-data"; },
+                  [this]() -> Result<fs::path> { return home.path() / "Downloads"; },
+                  [this](const fs::path& p) -> Status {
+                    revealed.push_back(p);
+                    return {};
+                  }};
+  Dispatcher dispatcher{Context{hid, events, folders, drive}};
+
+  fs::path library() const { return home.path() / "app-data/library"; }
+
+  // Runs any command and waits for its answer, whichever thread gives it.
+  Result<Json> call(std::string_view name, const Json& args = Json::object()) {
+    auto answer = std::make_shared<std::promise<Result<Json>>>();
+    auto future = answer->get_future();
+    dispatcher.invoke(name, args, [answer](Result<Json> r) { answer->set_value(std::move(r)); });
+    return future.get();
+  }
+};
+
+TEST(StorageCommandTable, RowsInOrderWithTheirModes) {
+  const std::pair<const char*, Mode> rows[] = {
+      {"msc_eject", Mode::worker},           {"msc_status", Mode::worker},         {"storage_slots", Mode::worker},
+      {"storage_export_slot", Mode::worker}, {"storage_local_list", Mode::worker}, {"storage_import_wav", Mode::worker},
+      {"storage_delete_slot", Mode::worker}, {"storage_local_reveal", Mode::main},
+  };
+  const Command* previous = nullptr;
+  for (const auto& [name, mode] : rows) {
+    const Command* command = find_command(name);
+    ASSERT_NE(command, nullptr) << name;
+    EXPECT_EQ(command->mode, mode) << name;
+    if (previous) EXPECT_EQ(command, previous + 1) << name;
+    previous = command;
+  }
+}
+
+TEST_F(StorageCommands, DriveStatusAndEject) {
+  EXPECT_EQ(call("msc_status").value(), nullptr);
+  EXPECT_EQ(call("msc_eject").value(), nullptr);
+  EXPECT_EQ(call("storage_slots", {{"kind", "table"}}).error(), "VORLANE drive is not mounted");
+  drive->attach();
+  EXPECT_EQ(call("msc_status").value().dump(),
+            Json({{"bsd", "virtual"}, {"mount", (home.path() / "drive").string()}}).dump());
+  EXPECT_EQ(call("msc_eject").value(), "virtual");
+  EXPECT_EQ(call("msc_status").value(), nullptr);
+}
+
+TEST_F(StorageCommands, PlaceListExportAndClearASlot) {
+  drive->attach();
+  fs::create_directories(library() / "tables");
+  const auto wav = storage::fixture::pcm16_mono_wav(48000, storage::fixture::sine16(100, 48000, 4096));
+  write_file(library() / "tables/loop.wav", std::string(wav.begin(), wav.end()));
+
+  const auto local = call("storage_local_list", {{"kind", "table"}, {"method", nullptr}});
+  ASSERT_TRUE(local) << local.error();
+  ASSERT_EQ(local->size(), 1u);
+  EXPECT_EQ((*local)[0]["note"], "wavetable 2×2048 → 64×128");
+
+  const auto placed = call("storage_import_wav",
+                           {{"kind", "table"}, {"slot", 4}, {"path", (*local)[0]["path"]}, {"method", "auto"}});
+  EXPECT_EQ(placed.value(), "loop.wav — wavetable 2×2048 → 64×128");
+  const auto progress = events.take("storage://progress");
+  ASSERT_TRUE(progress);
+  EXPECT_EQ(progress->dump(), R"({"done":0,"phase":"write","total":16428})");
+
+  const auto slots = call("storage_slots", {{"kind", "table"}}).value();
+  ASSERT_EQ(slots.size(), 10u);
+  EXPECT_EQ(slots[3]["wav"]["file_name"], "loop.wav");
+  EXPECT_EQ(slots[3]["wav"]["valid"], true);
+  EXPECT_EQ(slots[0]["wav"], nullptr);
+
+  EXPECT_EQ(call("storage_export_slot", {{"kind", "table"}, {"slot", 4}}).value(),
+            (library() / "tables/loop (1).wav").string());
+  EXPECT_EQ(read_text(library() / "tables/loop (1).wav"), read_text(home.path() / "drive/TABLE/TABLE4/loop.wav"));
+
+  EXPECT_EQ(call("storage_delete_slot", {{"kind", "table"}, {"slot", 4}}).value(), Json({"loop.wav"}));
+  EXPECT_EQ(call("storage_delete_slot", {{"kind", "table"}, {"slot", 4}}).value(), Json::array());
+}
+
+TEST_F(StorageCommands, RevealRunsOnTheMainThread) {
+  std::optional<Result<Json>> answer;
+  dispatcher.invoke("storage_local_reveal", {{"kind", "sample"}}, [&](Result<Json> r) { answer = std::move(r); });
+  ASSERT_TRUE(answer);  // answered before invoke returned
+  EXPECT_EQ(answer->value(), (library() / "samples").string());
+  EXPECT_EQ(revealed, std::vector<fs::path>{library() / "samples"});
+}
+
+TEST_F(StorageCommands, ArgumentsAreCheckedBeforeTheDrive) {
+  const struct {
+    const char* name;
+    Json args;
+    const char* error;
+  } cases[] = {
+      {"storage_slots", Json::object(), "missing argument `kind` of command `storage_slots`"},
+      {"storage_export_slot", {{"kind", "table"}, {"slot", 300}},
+       "invalid argument `slot` of command `storage_export_slot`: expected an integer from 0 to 255, got 300"},
+      {"storage_local_list", {{"kind", "table"}, {"method", 1}},
+       "invalid argument `method` of command `storage_local_list`: expected a string, got 1"},
+      {"storage_import_wav", {{"kind", "table"}, {"slot", 1}, {"method", "auto"}},
+       "missing argument `path` of command `storage_import_wav`"},
+      {"storage_delete_slot", {{"kind", "table"}, {"slot", -1}},
+       "invalid argument `slot` of command `storage_delete_slot`: expected an integer from 0 to 255, got -1"},
+      {"storage_local_reveal", {{"kind", nullptr}},
+       "invalid argument `kind` of command `storage_local_reveal`: expected a string, got null"},
+      {"storage_local_list", {{"kind", "tables"}}, "unknown storage kind: tables"},
+      {"storage_delete_slot", {{"kind", "table"}, {"slot", 0}}, "slot must be 1-10, got 0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(call(c.name, c.args).error(), c.error) << c.name;
+  EXPECT_FALSE(fs::exists(home.path() / "app-data"));
+  EXPECT_FALSE(fs::exists(home.path() / "drive"));
+}
+
+}  // namespace
+}  // namespace vorlane::commands
