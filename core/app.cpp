@@ -44,8 +44,10 @@ App::App(const AppOptions& options, EventSink& events)
       pedal_(options.simulate ? make_virtual_pedal() : nullptr),
       hid_(library_factory(pedal_.get()), events),
       dispatcher_(commands::Context{hid_, events, commands::system_folders(), drive_for(drive_)}) {
-  // Ejecting the virtual drive starts the pedal again in HID mode, installing an update image left on the drive.
+  // MODE_SWITCH turns the virtual pedal into its drive; ejecting the drive starts the pedal again in HID mode,
+  // installing an update image left on the drive.
   if (drive_) {
+    pedal_->on_storage_mode([drive = drive_.get()] { drive->attach(); });
     drive_->on_eject([pedal = pedal_.get(), folder = drive_->folder()] { pedal->start_after_eject(folder); });
   }
 }

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <thread>
 
+#include <stdlib.h>
+
+#include "core/app.hpp"
 #include "core/commands.hpp"
 #include "core/dispatcher.hpp"
 #include "core/library/test_folder.hpp"
@@ -56,7 +60,9 @@ TEST(StorageCommandTable, RowsInOrderWithTheirModes) {
     const Command* command = find_command(name);
     ASSERT_NE(command, nullptr) << name;
     EXPECT_EQ(command->mode, mode) << name;
-    if (previous) EXPECT_EQ(command, previous + 1) << name;
+    if (previous) {
+      EXPECT_EQ(command, previous + 1) << name;
+    }
     previous = command;
   }
 }
@@ -135,6 +141,55 @@ TEST_F(StorageCommands, ArgumentsAreCheckedBeforeTheDrive) {
   for (const auto& c : cases) EXPECT_EQ(call(c.name, c.args).error(), c.error) << c.name;
   EXPECT_FALSE(fs::exists(home.path() / "app-data"));
   EXPECT_FALSE(fs::exists(home.path() / "drive"));
+}
+
+// The whole road under --simulate: MODE_SWITCH turns the virtual pedal into its drive, and ejecting the drive
+// brings the pedal back in HID mode.
+TEST(SimulatedStorageMode, SwitchListAndEject) {
+  library::testing::TestFolder home;
+  // The app finds its data folder through HOME; the test's own, put back afterwards.
+  struct Environment {
+    std::optional<std::string> home, xdg;
+    Environment() {
+      if (const char* h = std::getenv("HOME")) home = h;
+      if (const char* x = std::getenv("XDG_DATA_HOME")) xdg = x;
+    }
+    ~Environment() {
+      home ? ::setenv("HOME", home->c_str(), 1) : ::unsetenv("HOME");
+      xdg ? ::setenv("XDG_DATA_HOME", xdg->c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+    }
+  } saved;
+  ::setenv("HOME", home.path().c_str(), 1);
+  ::unsetenv("XDG_DATA_HOME");
+  testing::RecordingSink events;
+  App app({.simulate = true}, events);
+  const auto call = [&](std::string_view name, const Json& args = Json::object()) {
+    std::promise<Result<Json>> answer;
+    app.dispatcher().invoke(name, args, [&](Result<Json> r) { answer.set_value(std::move(r)); });
+    return answer.get_future().get();
+  };
+  // Polls as the interface does, for up to 5 s.
+  const auto wait_for = [&](std::string_view name, const std::function<bool(const Json&)>& done) {
+    for (int i = 0; i < 100; ++i) {
+      if (const auto r = call(name); r && done(*r)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  };
+
+  ASSERT_TRUE(call("connect"));
+  EXPECT_EQ(call("msc_status").value(), nullptr);
+  ASSERT_TRUE(call("mode_switch_to_storage"));
+  ASSERT_TRUE(wait_for("msc_status", [](const Json& s) { return !s.is_null(); }));
+  EXPECT_EQ(call("msc_status").value()["bsd"], "virtual");
+  EXPECT_TRUE(wait_for("list_hid_devices", [](const Json& d) { return d.empty(); }));
+  EXPECT_EQ(call("storage_slots", {{"kind", "sample"}}).value().size(), 10u);
+
+  EXPECT_EQ(call("msc_eject").value(), "virtual");
+  EXPECT_EQ(call("msc_status").value(), nullptr);
+  EXPECT_TRUE(wait_for("list_hid_devices", [](const Json& d) { return d.size() == 1; }));
+  call("disconnect");
+  EXPECT_TRUE(call("connect"));
 }
 
 }  // namespace
