@@ -86,13 +86,14 @@ struct Transfer {
     if (progress) progress({DownloadNotice::Kind::start, total, 0});
   }
 
+  // The allocations stay inside: no exception may cross curl's C frames.
   bool take(const char* data, size_t n) {
-    if (!started) start();
-    if (too_large || body.size() + n > limits.max_size) {
-      too_large = true;
-      return false;
-    }
     try {
+      if (!started) start();
+      if (too_large || body.size() + n > limits.max_size) {
+        too_large = true;
+        return false;
+      }
       body.insert(body.end(), data, data + n);
     } catch (const std::bad_alloc&) {
       out_of_memory = true;
