@@ -1,18 +1,22 @@
 #include "core/storage/conversion_cache.hpp"
 
-#include <sodium.h>
+#include <xxhash.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace vorlane::storage {
 
 namespace {
 
-// BLAKE2b of the bytes, then the kind and the method: equal keys mean equal inputs to the conversion.
+// A 128-bit XXH3 of the bytes, then the kind and the method: equal keys mean equal inputs to the conversion.
+// Not a cryptographic hash, and it need not be one: a collision could only show one file's preview for another
+// in the list, while placing a file always converts it afresh. BLAKE2b would cost more than the goal for
+// listing an unchanged folder again allows.
 std::string cache_key(std::span<const std::uint8_t> bytes, const StorageKind& kind, TableMethod method) {
-  std::string key(crypto_generichash_BYTES, '\0');
-  crypto_generichash(reinterpret_cast<unsigned char*>(key.data()), key.size(), bytes.data(), bytes.size(), nullptr,
-                     0);
+  const XXH128_hash_t hash = XXH3_128bits(bytes.data(), bytes.size());
+  std::string key(sizeof hash, '\0');
+  std::memcpy(key.data(), &hash, sizeof hash);
   key += kind.name;
   key += static_cast<char>(method);
   return key;
@@ -20,10 +24,7 @@ std::string cache_key(std::span<const std::uint8_t> bytes, const StorageKind& ki
 
 }  // namespace
 
-ConversionCache::ConversionCache(std::size_t capacity) : capacity_(std::max<std::size_t>(capacity, 1)) {
-  // Picks the fastest BLAKE2b for this processor; safe to call more than once.
-  [[maybe_unused]] const int ready = sodium_init();
-}
+ConversionCache::ConversionCache(std::size_t capacity) : capacity_(std::max<std::size_t>(capacity, 1)) {}
 
 ConversionPreview ConversionCache::preview(std::span<const std::uint8_t> bytes, const StorageKind& kind,
                                            TableMethod method) {

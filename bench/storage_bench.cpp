@@ -1,0 +1,161 @@
+// The local WAV list of a library folder of 48 recordings (2-8 s; mono and stereo; 44.1, 48 and 96 kHz; 16-bit,
+// 24-bit and float), as the sample page builds it: once with nothing remembered (goal: 0.5 s on two cores), and
+// again on the unchanged folder (goal: 0.05 s, with answers equal to the fresh ones).
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "core/storage/local_wavs.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vorlane::storage;
+
+void put16(std::vector<std::uint8_t>& b, std::uint16_t v) {
+  b.push_back(static_cast<std::uint8_t>(v));
+  b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+  put16(b, static_cast<std::uint16_t>(v));
+  put16(b, static_cast<std::uint16_t>(v >> 16));
+}
+
+// A decaying plucked tone with a little noise, as 16-bit or 24-bit PCM or 32-bit float.
+std::vector<std::uint8_t> recording(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits, double seconds,
+                                    double hz) {
+  const auto frames = static_cast<std::size_t>(seconds * rate);
+  const std::uint16_t width = bits / 8;
+  const std::uint16_t format = bits == 32 ? 3 : 1;
+  std::vector<std::uint8_t> b;
+  b.insert(b.end(), {'R', 'I', 'F', 'F'});
+  put32(b, static_cast<std::uint32_t>(36 + frames * channels * width));
+  b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  put32(b, 16);
+  put16(b, format);
+  put16(b, channels);
+  put32(b, rate);
+  put32(b, rate * channels * width);
+  put16(b, static_cast<std::uint16_t>(channels * width));
+  put16(b, bits);
+  b.insert(b.end(), {'d', 'a', 't', 'a'});
+  put32(b, static_cast<std::uint32_t>(frames * channels * width));
+  std::mt19937 random(static_cast<std::uint32_t>(rate + channels + bits));
+  std::normal_distribution<double> noise(0, 0.005);
+  for (std::size_t i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / rate;
+    double v = 0;
+    for (int h = 1; h <= 5; ++h) v += std::sin(2 * std::numbers::pi * hz * h * t) / h;
+    v = 0.4 * v * std::exp(-t / 2) + noise(random);
+    for (std::uint16_t c = 0; c < channels; ++c) {
+      if (format == 3) {
+        const float f = static_cast<float>(v);
+        std::uint8_t raw[4];
+        std::memcpy(raw, &f, 4);
+        b.insert(b.end(), raw, raw + 4);
+      } else {
+        const auto s = static_cast<std::int32_t>(std::lround(v * ((1 << (bits - 1)) - 1)));
+        for (std::uint16_t k = 0; k < width; ++k) b.push_back(static_cast<std::uint8_t>(s >> (8 * k)));
+      }
+    }
+  }
+  return b;
+}
+
+// An app data folder whose library holds the 48 recordings in "samples" and "tables"; removed at exit.
+class Library {
+ public:
+  Library() {
+    std::string tmpl = (fs::temp_directory_path() / "vorlane_storage_bench_XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
+    app_data_ = tmpl;
+    const std::uint32_t rates[] = {44100, 48000, 96000};
+    const std::uint16_t bits[] = {16, 24, 32};
+    for (const char* kind : {"samples", "tables"}) fs::create_directories(app_data_ / "library" / kind);
+    for (int i = 0; i < 48; ++i) {
+      const auto wav = recording(rates[i % 3], static_cast<std::uint16_t>(1 + (i / 3) % 2), bits[(i / 6) % 3],
+                                 2.0 + (i % 7), 82.41 * std::pow(2.0, (i % 24) / 12.0));
+      for (const char* kind : {"samples", "tables"}) {
+        std::ofstream(app_data_ / "library" / kind / ("take" + std::to_string(i) + ".wav"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+      }
+    }
+  }
+  ~Library() {
+    std::error_code ec;
+    fs::remove_all(app_data_, ec);
+  }
+
+  const fs::path& app_data() const { return app_data_; }
+
+ private:
+  fs::path app_data_;
+};
+
+const Library& library() {
+  static const Library lib;
+  return lib;
+}
+
+std::vector<LocalWavEntry> list(ConversionCache& cache, const char* kind, const char* method) {
+  auto entries = storage_local_list(library().app_data(), cache, kind, std::string(method));
+  if (!entries) std::abort();
+  return std::move(*entries);
+}
+
+// CPU seconds of all the process's threads so far.
+double process_cpu_seconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+bool same(const std::vector<LocalWavEntry>& a, const std::vector<LocalWavEntry>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].path != b[i].path || a[i].size != b[i].size || !(a[i].preview == b[i].preview)) return false;
+  }
+  return true;
+}
+
+void BM_LocalListFresh(benchmark::State& state, const char* kind, const char* method) {
+  library();  // made before the clock starts
+  const double cpu_before = process_cpu_seconds();
+  for (auto _ : state) {
+    ConversionCache cache;
+    benchmark::DoNotOptimize(list(cache, kind, method));
+  }
+  // Wall time on a shared machine says little; the work of all threads together says more.
+  state.counters["all_threads_cpu_s"] =
+      benchmark::Counter(process_cpu_seconds() - cpu_before, benchmark::Counter::kAvgIterations);
+}
+
+void BM_LocalListAgain(benchmark::State& state, const char* kind, const char* method) {
+  ConversionCache cache;
+  const auto fresh = list(cache, kind, method);
+  const double cpu_before = process_cpu_seconds();
+  for (auto _ : state) {
+    const auto again = list(cache, kind, method);
+    if (!same(again, fresh)) state.SkipWithError("a remembered preview differs from the fresh one");
+  }
+  state.counters["all_threads_cpu_s"] =
+      benchmark::Counter(process_cpu_seconds() - cpu_before, benchmark::Counter::kAvgIterations);
+}
+
+BENCHMARK_CAPTURE(BM_LocalListFresh, samples, "sample", "auto")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_LocalListAgain, samples, "sample", "auto")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_LocalListFresh, tables_pitch, "table", "pitch")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_LocalListAgain, tables_pitch, "table", "pitch")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
