@@ -25,8 +25,7 @@ using library::testing::write_file;
 struct StorageCommands : ::testing::Test {
   library::testing::TestFolder home;
   testing::RecordingSink events;
-  link::HidState hid{[]() -> Result<std::unique_ptr<link::HidLibrary>> { return fail("no HID in this test"); },
-                     events};
+  link::HidState hid{[]() -> Result<std::unique_ptr<link::HidLibrary>> { return fail("no HID in this test"); }, events};
   std::shared_ptr<sim::VirtualDrive> drive =
       std::make_shared<sim::VirtualDrive>(home.path() / "drive", std::chrono::milliseconds(0));
   std::vector<fs::path> revealed;
@@ -89,8 +88,8 @@ TEST_F(StorageCommands, PlaceListExportAndClearASlot) {
   ASSERT_EQ(local->size(), 1u);
   EXPECT_EQ((*local)[0]["note"], "wavetable 2×2048 → 64×128");
 
-  const auto placed = call("storage_import_wav",
-                           {{"kind", "table"}, {"slot", 4}, {"path", (*local)[0]["path"]}, {"method", "auto"}});
+  const auto placed =
+      call("storage_import_wav", {{"kind", "table"}, {"slot", 4}, {"path", (*local)[0]["path"]}, {"method", "auto"}});
   EXPECT_EQ(placed.value(), "loop.wav — wavetable 2×2048 → 64×128");
   const auto progress = events.take("storage://progress");
   ASSERT_TRUE(progress);
@@ -125,15 +124,20 @@ TEST_F(StorageCommands, ArgumentsAreCheckedBeforeTheDrive) {
     const char* error;
   } cases[] = {
       {"storage_slots", Json::object(), "missing argument `kind` of command `storage_slots`"},
-      {"storage_export_slot", {{"kind", "table"}, {"slot", 300}},
+      {"storage_export_slot",
+       {{"kind", "table"}, {"slot", 300}},
        "invalid argument `slot` of command `storage_export_slot`: expected an integer from 0 to 255, got 300"},
-      {"storage_local_list", {{"kind", "table"}, {"method", 1}},
+      {"storage_local_list",
+       {{"kind", "table"}, {"method", 1}},
        "invalid argument `method` of command `storage_local_list`: expected a string, got 1"},
-      {"storage_import_wav", {{"kind", "table"}, {"slot", 1}, {"method", "auto"}},
+      {"storage_import_wav",
+       {{"kind", "table"}, {"slot", 1}, {"method", "auto"}},
        "missing argument `path` of command `storage_import_wav`"},
-      {"storage_delete_slot", {{"kind", "table"}, {"slot", -1}},
+      {"storage_delete_slot",
+       {{"kind", "table"}, {"slot", -1}},
        "invalid argument `slot` of command `storage_delete_slot`: expected an integer from 0 to 255, got -1"},
-      {"storage_local_reveal", {{"kind", nullptr}},
+      {"storage_local_reveal",
+       {{"kind", nullptr}},
        "invalid argument `kind` of command `storage_local_reveal`: expected a string, got null"},
       {"storage_local_list", {{"kind", "tables"}}, "unknown storage kind: tables"},
       {"storage_delete_slot", {{"kind", "table"}, {"slot", 0}}, "slot must be 1-10, got 0"},

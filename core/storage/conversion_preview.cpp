@@ -4,8 +4,7 @@
 
 namespace vorlane::storage {
 
-ConversionPreview preview_conversion(std::span<const std::uint8_t> bytes, const StorageKind& kind,
-                                     TableMethod method) {
+ConversionPreview preview_conversion(std::span<const std::uint8_t> bytes, const StorageKind& kind, TableMethod method) {
   ConversionPreview preview;
   if (const auto info = parse_wav(bytes)) {
     preview.channels = info->channels;

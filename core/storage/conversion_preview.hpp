@@ -24,7 +24,6 @@ struct ConversionPreview {
   bool operator==(const ConversionPreview&) const = default;
 };
 
-ConversionPreview preview_conversion(std::span<const std::uint8_t> bytes, const StorageKind& kind,
-                                     TableMethod method);
+ConversionPreview preview_conversion(std::span<const std::uint8_t> bytes, const StorageKind& kind, TableMethod method);
 
 }  // namespace vorlane::storage

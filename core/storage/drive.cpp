@@ -6,9 +6,7 @@
 
 namespace vorlane::storage {
 
-void to_json(Json& j, const MscStatus& status) {
-  j = Json{{"bsd", status.bsd}, {"mount", path_text(status.mount)}};
-}
+void to_json(Json& j, const MscStatus& status) { j = Json{{"bsd", status.bsd}, {"mount", path_text(status.mount)}}; }
 
 Status Drive::write_verified(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                              const platform::WriteProgress& progress) {

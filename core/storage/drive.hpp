@@ -22,7 +22,7 @@ inline constexpr std::uint32_t kDriveVendorId = 1155;
 inline constexpr std::uint32_t kDriveProductId = 22314;
 
 struct MscStatus {
-  std::string bsd;               // the system's name of the whole disk: disk4 on macOS, sdb on Linux
+  std::string bsd;              // the system's name of the whole disk: disk4 on macOS, sdb on Linux
   std::filesystem::path mount;  // where one of its volumes is mounted
 };
 

@@ -38,21 +38,19 @@ TEST(Ioreg, FindsTheBsdNameUnderThePedal) {
            "    | +-o IOMedia\n    |     \"BSD Name\" = \"disk4\"\n",
        "disk4"},
       {"BSD Name before any ids", "  \"BSD Name\" = \"disk2\"\n" + std::string(kPedal), std::nullopt},
-      {"empty name passed over", std::string(kPedal) + "  \"BSD Name\" = \"\"\n  \"BSD Name\" = \"disk5\"\n",
-       "disk5"},
+      {"empty name passed over", std::string(kPedal) + "  \"BSD Name\" = \"\"\n  \"BSD Name\" = \"disk5\"\n", "disk5"},
       {"another device's ids come later",
        std::string(kPedal) + "  \"idVendor\" = 1452\n  \"idProduct\" = 610\n  \"BSD Name\" = \"disk3\"\n",
        std::nullopt},
       {"ids are not reset by a new node",
        std::string(kPedal) + "+-o Other\n  {\n  \"Other\" = 1\n  \"BSD Name\" = \"disk6\"\n", "disk6"},
-      {"hexadecimal vendor reads as 0",
-       "  \"idVendor\" = 0x483\n  \"idProduct\" = 22314\n  \"BSD Name\" = \"disk4\"\n", std::nullopt},
+      {"hexadecimal vendor reads as 0", "  \"idVendor\" = 0x483\n  \"idProduct\" = 22314\n  \"BSD Name\" = \"disk4\"\n",
+       std::nullopt},
       {"CRLF lines and no final newline", "\"idVendor\" = 1155\r\n\"idProduct\" = 22314\r\n\"BSD Name\" = disk7",
        "disk7"},
       {"blanks inside the quotes stay", std::string(kPedal) + "  \"BSD Name\" =  \"\"disk8 \"\" \n", "disk8 "},
       {"the last = counts", std::string(kPedal) + "  \"BSD Name\" = a = disk9\n", "disk9"},
-      {"no equals sign of its own: not the property", std::string(kPedal) + "  \"BSD Name\"=\"disk1\"\n",
-       std::nullopt},
+      {"no equals sign of its own: not the property", std::string(kPedal) + "  \"BSD Name\"=\"disk1\"\n", std::nullopt},
       {"empty output", "", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(find_drive_bsd_name(c.listing), c.bsd) << c.name;
@@ -60,10 +58,20 @@ TEST(Ioreg, FindsTheBsdNameUnderThePedal) {
 
 TEST(Ioreg, NumbersAreUnsigned32BitDecimal) {
   const std::pair<const char*, std::uint32_t> cases[] = {
-      {"\"idVendor\" = 1155", 1155},      {"\"idVendor\" =   +22314  ", 22314}, {"\"idVendor\" = 4294967295", UINT32_MAX},
-      {"\"idVendor\" = 4294967296", 0},   {"\"idVendor\" = -1", 0},            {"\"idVendor\" = +", 0},
-      {"\"idVendor\" = 0x483", 0},        {"\"idVendor\" = 12 34", 0},         {"\"idVendor\" =", 0},
-      {"x = 1 = 77", 77},                 {"no equals", 0},                    {"\"idVendor\" = \xC2\xA0" "42", 42},
+      {"\"idVendor\" = 1155", 1155},
+      {"\"idVendor\" =   +22314  ", 22314},
+      {"\"idVendor\" = 4294967295", UINT32_MAX},
+      {"\"idVendor\" = 4294967296", 0},
+      {"\"idVendor\" = -1", 0},
+      {"\"idVendor\" = +", 0},
+      {"\"idVendor\" = 0x483", 0},
+      {"\"idVendor\" = 12 34", 0},
+      {"\"idVendor\" =", 0},
+      {"x = 1 = 77", 77},
+      {"no equals", 0},
+      {"\"idVendor\" = \xC2\xA0"
+       "42",
+       42},
   };
   for (const auto& [line, value] : cases) EXPECT_EQ(ioreg_number(line), value) << line;
 }
@@ -173,7 +181,8 @@ TEST(MacDrive, Eject) {
 
   FakeTools busy;
   busy.diskutil = {1, "", "  Volume VORLANE on disk4 failed to eject\n"};
-  EXPECT_EQ(MacDrive(busy.runner()).msc_eject().error(), "eject failed (disk4): Volume VORLANE on disk4 failed to eject");
+  EXPECT_EQ(MacDrive(busy.runner()).msc_eject().error(),
+            "eject failed (disk4): Volume VORLANE on disk4 failed to eject");
 
   FakeTools killed;
   killed.diskutil = {std::nullopt, "", "killed"};
@@ -333,8 +342,10 @@ TEST_F(LinuxTree, EjectFailureStopsWithTheToolsMessage) {
 
 TEST(AppleDouble, Names) {
   const std::pair<const char*, bool> cases[] = {
-      {"._", true},       {"._a.wav", true}, {"/drive/TABLE/._x", true}, {".DS_Store", false}, {"_.x", false},
-      {"a._b", false},    {".", false},      {"/", false},               {"", false},          {"x/._y/", false},
+      {"._", true},         {"._a.wav", true}, {"/drive/TABLE/._x", true},
+      {".DS_Store", false}, {"_.x", false},    {"a._b", false},
+      {".", false},         {"/", false},      {"", false},
+      {"x/._y/", false},
   };
   for (const auto& [path, expected] : cases) EXPECT_EQ(is_apple_double(path), expected) << path;
 }

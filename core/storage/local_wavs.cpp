@@ -91,8 +91,7 @@ Result<fs::path> local_wav_dir(const Result<fs::path>& app_data_dir, std::string
 }
 
 Result<std::vector<LocalWavEntry>> storage_local_list(const Result<fs::path>& app_data_dir, ConversionCache& cache,
-                                                      std::string_view kind,
-                                                      const std::optional<std::string>& method) {
+                                                      std::string_view kind, const std::optional<std::string>& method) {
   const auto known = storage_kind(kind);
   if (!known) return fail(known.error());
   const auto table_method = parse_table_method(method.value_or("auto"));
@@ -107,7 +106,8 @@ Result<std::vector<LocalWavEntry>> storage_local_list(const Result<fs::path>& ap
   std::vector<std::optional<LocalWavEntry>> listed(files.size());
   std::atomic<size_t> next{0};
   const auto work = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < files.size();) listed[i] = list_one(files[i], cache, *known, *table_method);
+    for (size_t i; (i = next.fetch_add(1)) < files.size();)
+      listed[i] = list_one(files[i], cache, *known, *table_method);
   };
   {
     const size_t helpers = std::min<size_t>(std::max(std::thread::hardware_concurrency(), 1u), files.size());

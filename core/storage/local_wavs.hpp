@@ -27,8 +27,7 @@ void to_json(Json& j, const LocalWavEntry& entry);
 
 // The library folder joined with "tables" or "samples", created with its parents. Errors: the library folder's,
 // the kind error, "create {} dir failed: {}".
-Result<std::filesystem::path> local_wav_dir(const Result<std::filesystem::path>& app_data_dir,
-                                            std::string_view kind);
+Result<std::filesystem::path> local_wav_dir(const Result<std::filesystem::path>& app_data_dir, std::string_view kind);
 
 // Every readable WAV file of the kind's folder (AppleDouble files left out) with its conversion preview, newest
 // first. The conversions run in parallel; `cache` answers for files whose bytes it has seen with the same method.

@@ -127,7 +127,8 @@ TEST(ConversionCache, StaysWithinItsCapacity) {
   ConversionCache cache(2);
   const StorageKind table = storage_kind("table").value();
   std::vector<fixture::Bytes> files;
-  for (std::size_t n : {2048, 4096, 6144}) files.push_back(fixture::pcm16_mono_wav(48000, fixture::sine16(100, 48000, n)));
+  for (std::size_t n : {2048, 4096, 6144})
+    files.push_back(fixture::pcm16_mono_wav(48000, fixture::sine16(100, 48000, n)));
   for (const auto& f : files) cache.preview(f, table, TableMethod::Auto);
   EXPECT_EQ(cache.size(), 2u);
   // The oldest was forgotten, and comes back right.

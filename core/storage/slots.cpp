@@ -43,8 +43,8 @@ Result<KindPlace> find_kind_dir(Drive& drive, std::string_view kind_name) {
   if (!root) return fail(root.error());
   auto kind_dir = find_child_dir_ci(*root, kind->drive_folder);
   if (!kind_dir) {
-    return fail(fmt::format("no {} folder in {} (drive not formatted by the pedal?)", kind->drive_folder,
-                            path_text(*root)));
+    return fail(
+        fmt::format("no {} folder in {} (drive not formatted by the pedal?)", kind->drive_folder, path_text(*root)));
   }
   return KindPlace{*kind, std::move(*root), std::move(*kind_dir)};
 }
@@ -116,9 +116,14 @@ std::string placed_stem(const fs::path& source) {
 }  // namespace
 
 void to_json(Json& j, const SlotWavInfo& info) {
-  j = Json{{"file_name", info.file_name}, {"size", info.size},     {"channels", info.channels},
-           {"sample_rate", info.sample_rate}, {"bits", info.bits}, {"frames", info.frames},
-           {"icmt", info.icmt ? Json(*info.icmt) : Json(nullptr)}, {"valid", info.valid},
+  j = Json{{"file_name", info.file_name},
+           {"size", info.size},
+           {"channels", info.channels},
+           {"sample_rate", info.sample_rate},
+           {"bits", info.bits},
+           {"frames", info.frames},
+           {"icmt", info.icmt ? Json(*info.icmt) : Json(nullptr)},
+           {"valid", info.valid},
            {"detail", info.detail}};
 }
 
@@ -184,10 +189,9 @@ Result<std::string> storage_import_wav(const Result<fs::path>& app_data_dir, Dri
   const auto bytes = read_file_bytes(source);
   if (!bytes) return fail("read failed: " + bytes.error());
 
-  Result<ConvertResult> converted = kind == "sample" ? convert_for_sample(*bytes)
-                                    : kind == "table"
-                                        ? convert_for_table(*bytes, *table_method)
-                                        : Result<ConvertResult>(fail(storage_kind(kind).error()));
+  Result<ConvertResult> converted = kind == "sample"  ? convert_for_sample(*bytes)
+                                    : kind == "table" ? convert_for_table(*bytes, *table_method)
+                                                      : Result<ConvertResult>(fail(storage_kind(kind).error()));
   if (!converted) return fail(converted.error());
 
   // Nothing on the drive has been touched until here.

@@ -40,8 +40,7 @@ void to_json(Json& j, const StorageSlot& slot);
 
 // The slot's folder (TABLE3, SAMPLE10, any case), none when it is missing. Errors: "slot must be 1-10, got {}",
 // the kind error, the mount error, "no {} folder in {} (drive not formatted by the pedal?)".
-Result<std::optional<std::filesystem::path>> storage_slot_dir(Drive& drive, std::string_view kind,
-                                                              std::uint8_t slot);
+Result<std::optional<std::filesystem::path>> storage_slot_dir(Drive& drive, std::string_view kind, std::uint8_t slot);
 
 // The files (links followed) named *.wav in any case, sorted by their bytes. Error: "read dir failed: {}".
 Result<std::vector<std::filesystem::path>> list_slot_wavs(const std::filesystem::path& folder);

@@ -148,7 +148,8 @@ TEST_F(Slots, SampleSlotShowsItsComment) {
 }
 
 TEST_F(Slots, ImportCreatesTheSlotFolderAndPlacesTheConvertedFile) {
-  const fs::path source = library_file("loop.wav", text_of(fixture::pcm16_mono_wav(48000, fixture::sine16(100, 48000, 4096))));
+  const fs::path source =
+      library_file("loop.wav", text_of(fixture::pcm16_mono_wav(48000, fixture::sine16(100, 48000, 4096))));
   EXPECT_EQ(import(source).value(), "loop.wav — wavetable 2×2048 → 64×128");
   const fs::path placed = drive_root() / "Table/TABLE4/loop.wav";
   const std::string bytes = read_text(placed);
@@ -193,8 +194,8 @@ TEST_F(Slots, ImportAcceptsOnlyFilesInsideTheLibrary) {
   fs::create_directories(app_data() / "library2");
   write_file(app_data() / "library2/x.wav", table_wav());
 
-  for (const fs::path& source : {outside, library() / "tables/link.wav", library() / "tables/up/outside.wav",
-                                 library() / "../library2/x.wav"}) {
+  for (const fs::path& source :
+       {outside, library() / "tables/link.wav", library() / "tables/up/outside.wav", library() / "../library2/x.wav"}) {
     EXPECT_EQ(import(source).error(), "file must be inside the library folder") << source;
   }
   EXPECT_EQ(import(library() / "tables/missing.wav").error(),
@@ -216,10 +217,10 @@ TEST_F(Slots, ImportErrorsLeaveTheDriveUntouched) {
   EXPECT_EQ(import(bad).error(), "not a RIFF/WAVE file");
   EXPECT_EQ(import(good, 4, "tables").error(), "unknown storage kind: tables");
   EXPECT_EQ(import(good, 11).error(), "slot must be 1-10, got 11");
-  EXPECT_EQ(storage_import_wav(Result<fs::path>(fail("HOME not set")), drive, sink, "table", 4, good.string(),
-                               std::nullopt)
-                .error(),
-            "library dir: app data dir: HOME not set");
+  EXPECT_EQ(
+      storage_import_wav(Result<fs::path>(fail("HOME not set")), drive, sink, "table", 4, good.string(), std::nullopt)
+          .error(),
+      "library dir: app data dir: HOME not set");
   testing::FolderDrive absent(std::nullopt);
   EXPECT_EQ(storage_import_wav(app_data(), absent, sink, "table", 4, good.string(), std::nullopt).error(),
             "VORLANE drive is not mounted");
@@ -231,8 +232,8 @@ TEST_F(Slots, ImportIntoASampleSlot) {
   fs::create_directories(library() / "samples");
   write_file(library() / "samples/tone.wav",
              text_of(fixture::pcm16_mono_wav(48000, fixture::sine16(220, 48000, 9600), "0,9599,220.00")));
-  const auto placed = storage_import_wav(app_data(), drive, sink, "sample", 2,
-                                         (library() / "samples/tone.wav").string(), std::nullopt);
+  const auto placed =
+      storage_import_wav(app_data(), drive, sink, "sample", 2, (library() / "samples/tone.wav").string(), std::nullopt);
   EXPECT_EQ(placed.value(), "tone.wav — ready (has pitch metadata)");
   EXPECT_TRUE(fs::exists(drive_root() / "sample/SAMPLE2/tone.wav"));
 }
