@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/sim/pedal_params.hpp"
+
 namespace vorlane::sim {
 
 namespace {
@@ -11,20 +13,6 @@ namespace {
 constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kNotePeriod = 2.0;  // seconds from one note to the next
 constexpr double kGate = 1.2;        // seconds each note is held
-
-namespace id {
-constexpr size_t kWaveA = 2;
-constexpr size_t kPitchA = 3;
-constexpr size_t kVolA = 4;
-constexpr size_t kFilterFreq = 17;
-constexpr size_t kLfo1Wave = 38;
-constexpr size_t kLfo1Rate = 39;
-constexpr size_t kLfo2Wave = 40;
-constexpr size_t kLfo2Rate = 41;
-constexpr size_t kAmpAdsr = 42;
-constexpr size_t kModAdsr = 50;
-constexpr size_t kEnvSens = 132;
-}  // namespace id
 
 double unit(uint8_t v) { return std::min(v, uint8_t{127}) / 127.0; }
 

@@ -3,6 +3,8 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "core/sim/pedal_params.hpp"
+
 namespace vorlane::sim {
 
 namespace {
@@ -11,21 +13,6 @@ struct Run {
   size_t at;
   std::initializer_list<uint8_t> values;
 };
-
-// Parameter ids of the sound engine the factory presets vary.
-namespace id {
-constexpr size_t kWaveA = 2;
-constexpr size_t kPitchA = 3;
-constexpr size_t kFilterFreq = 17;
-constexpr size_t kFilterRes = 18;
-constexpr size_t kLfo1Wave = 38;
-constexpr size_t kLfo1Rate = 39;
-constexpr size_t kLfo2Wave = 40;
-constexpr size_t kLfo2Rate = 41;
-constexpr size_t kAmpAdsr = 42;
-constexpr size_t kModAdsr = 50;
-constexpr size_t kScopeMode = 222;
-}  // namespace id
 
 struct FactoryPreset {
   std::string_view name;
