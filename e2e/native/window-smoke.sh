@@ -43,6 +43,9 @@ wait_for() {
   for _ in $(seq 1 $((limit * 10))); do "$@" && return 0; sleep 0.1; done
   return 1
 }
+# Key and pointer events reach the menu only after the web process has seen them, which the first time can take
+# seconds on a loaded machine with a sanitizer build: the waits end as soon as the event is there.
+patience=30
 count() { grep -cxF "$1" "$events" || true; }
 geometry() { xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p'; }
 
@@ -53,17 +56,17 @@ wid=$(xdotool search --sync --onlyvisible --name '^VORLANE Librarian$' | head -1
 [ "$(geometry)" = "1760x980" ] || fail "size is $(geometry), not 1760x980"
 
 xdotool windowsize "$wid" 800 500
-wait_for 5 test "$(geometry)" = "1140x700" || fail "shrunk to $(geometry), below 1140x700"
+wait_for "$patience" test "$(geometry)" = "1140x700" || fail "shrunk to $(geometry), below 1140x700"
 xdotool windowsize "$wid" 1760 980
-wait_for 5 test "$(geometry)" = "1760x980" || fail "did not grow back: $(geometry)"
+wait_for "$patience" test "$(geometry)" = "1760x980" || fail "did not grow back: $(geometry)"
 
 undo='{"event":"menu://undo","payload":null}'
 redo='{"event":"menu://redo","payload":null}'
 xdotool windowfocus --sync "$wid"
 xdotool key ctrl+z
-wait_for 5 test "$(count "$undo")" = 1 || fail "Ctrl+Z gave $(count "$undo") undo events"
+wait_for "$patience" test "$(count "$undo")" = 1 || fail "Ctrl+Z gave $(count "$undo") undo events"
 xdotool key ctrl+shift+z
-wait_for 5 test "$(count "$redo")" = 1 || fail "Ctrl+Shift+Z gave $(count "$redo") redo events"
+wait_for "$patience" test "$(count "$redo")" = 1 || fail "Ctrl+Shift+Z gave $(count "$redo") redo events"
 sleep 0.5
 [ "$(count "$undo")" = 1 ] || fail "Ctrl+Z gave $(count "$undo") undo events"
 
@@ -72,7 +75,7 @@ eval "$(xdotool getwindowgeometry --shell "$wid")"
 xdotool mousemove --sync $((X + 160)) $((Y + 12)) click 1
 sleep 0.5
 xdotool mousemove --sync $((X + 180)) $((Y + 40)) click 1
-wait_for 5 test "$(count "$undo")" = 2 || fail "Edit > Undo by mouse gave no undo event"
+wait_for "$patience" test "$(count "$undo")" = 2 || fail "Edit > Undo by mouse gave no undo event"
 [ "$(grep -c . "$events")" = 3 ] || fail "unexpected events: $(cat "$events")"
 
 # Two files dragged from another window and dropped at (800, 400) on the screen; then a drag that only passes.
@@ -87,7 +90,7 @@ drag() {
   xdotool mouseup 1
 }
 drag "1820 350" "1790 350" "1700 360" "1200 380" "800 400"
-wait_for 5 grep -q '"drag://drop"' "$events" || fail "no drop event"
+wait_for "$patience" grep -q '"drag://drop"' "$events" || fail "no drop event"
 drops=$(grep '"drag://' "$events")
 head -1 <<<"$drops" | grep -qF '{"event":"drag://enter"' || fail "the drag did not start with enter: $drops"
 grep -qF '"drag://over"' <<<"$drops" || fail "no over events: $drops"
@@ -96,7 +99,7 @@ drop=$(grep '"drag://drop"' "$events")
 grep -qF "\"paths\":[\"$home/My Sound.vps\",\"$home/wave.wav\"]" <<<"$drop" || fail "drop paths: $drop"
 grep -qE '"position":\{"x":800,"y":3[0-9]{2}\}' <<<"$drop" || fail "drop position: $drop"
 drag "1700 360" "1200 380" "900 400" "1700 360" "1840 350"
-wait_for 5 grep -q '"drag://leave"' "$events" || fail "no leave event after passing over"
+wait_for "$patience" grep -q '"drag://leave"' "$events" || fail "no leave event after passing over"
 [ "$(grep -c '"drag://drop"' "$events")" = 1 ] || fail "a drop without dropping"
 
 shot="$out/window-smoke.png"
