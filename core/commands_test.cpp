@@ -5,9 +5,9 @@
 #include <future>
 
 #include "core/dispatcher.hpp"
-#include "core/library/test_folder.hpp"
 #include "core/sim/virtual_hid.hpp"
 #include "core/testing/recording_sink.hpp"
+#include "core/testing/test_folder.hpp"
 
 namespace vorlane::commands {
 namespace {
@@ -25,7 +25,7 @@ struct CommandsFixture : ::testing::Test {
       [this]() -> Result<std::unique_ptr<link::HidLibrary>> { return sim::virtual_hid_library(pedal, nullptr); },
       events};
   // The user's folders, in a temporary home.
-  library::testing::TestFolder home;
+  vorlane::testing::TestFolder home;
   std::vector<fs::path> revealed;
   Folders folders{[this]() -> Result<fs::path> { return home.path() / "app-data"; },
                   [this]() -> Result<fs::path> { return home.path() / "Downloads"; },
@@ -62,7 +62,8 @@ TEST_F(CommandsFixture, ArgumentErrorsComeBeforeAnyDeviceTraffic) {
   } cases[] = {
       {R"({})", "missing argument `payload` of command `echo`"},
       {R"({"payload":"abc"})",
-       "invalid argument `payload` of command `echo`: expected an array of bytes (numbers from 0 to 255), got a string"},
+       "invalid argument `payload` of command `echo`: expected an array of bytes (numbers from 0 to 255), got a "
+       "string"},
       {R"({"payload":[1,256]})",
        "invalid argument `payload` of command `echo`: element 1: expected an integer from 0 to 255, got 256"},
       {R"({"payload":[1,-1]})",

@@ -9,17 +9,17 @@
 
 #include "core/commands.hpp"
 #include "core/dispatcher.hpp"
-#include "core/library/test_folder.hpp"
 #include "core/storage/test_drive.hpp"
+#include "core/testing/test_folder.hpp"
 #include "core/testing/virtual_link.hpp"
 
 namespace vorlane::commands {
 namespace {
 
 namespace fs = std::filesystem;
-using library::testing::names_in;
-using library::testing::TestFolder;
-using library::testing::write_file;
+using vorlane::testing::names_in;
+using vorlane::testing::TestFolder;
+using vorlane::testing::write_file;
 
 std::string firmware_image() {
   std::string bytes = "\x87\x77\xEF\xFC\xF0\x00\x00\x00";

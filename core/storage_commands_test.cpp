@@ -10,20 +10,20 @@
 #include "core/app.hpp"
 #include "core/commands.hpp"
 #include "core/dispatcher.hpp"
-#include "core/library/test_folder.hpp"
 #include "core/sim/virtual_drive.hpp"
 #include "core/storage/wav_fixture.hpp"
 #include "core/testing/recording_sink.hpp"
+#include "core/testing/test_folder.hpp"
 
 namespace vorlane::commands {
 namespace {
 
 namespace fs = std::filesystem;
-using library::testing::read_text;
-using library::testing::write_file;
+using vorlane::testing::read_text;
+using vorlane::testing::write_file;
 
 struct StorageCommands : ::testing::Test {
-  library::testing::TestFolder home;
+  vorlane::testing::TestFolder home;
   testing::RecordingSink events;
   link::HidState hid{[]() -> Result<std::unique_ptr<link::HidLibrary>> { return fail("no HID in this test"); }, events};
   std::shared_ptr<sim::VirtualDrive> drive =
@@ -150,7 +150,7 @@ TEST_F(StorageCommands, ArgumentsAreCheckedBeforeTheDrive) {
 // The whole road under --simulate: MODE_SWITCH turns the virtual pedal into its drive, and ejecting the drive
 // brings the pedal back in HID mode.
 TEST(SimulatedStorageMode, SwitchListAndEject) {
-  library::testing::TestFolder home;
+  vorlane::testing::TestFolder home;
   // The app finds its data folder through HOME; the test's own, put back afterwards.
   struct Environment {
     std::optional<std::string> home, xdg;

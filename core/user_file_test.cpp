@@ -9,9 +9,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "core/testing/test_folder.hpp"
 
 namespace vorlane {
 namespace {
@@ -22,33 +23,18 @@ std::span<const std::uint8_t> as_bytes(const std::string& s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using vorlane::testing::read_text;
 
-class UserFile : public testing::Test {
+class UserFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "user_file_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
-  }
+  // Some tests take the write permission away; the folder is removed after this.
+  void TearDown() override { fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add); }
 
   // Every name in the folder: shows a stray temporary file as well as a missing one.
-  std::set<std::string> names() const {
-    std::set<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir_)) out.insert(e.path().filename().string());
-    return out;
-  }
+  std::set<std::string> names() const { return vorlane::testing::names_in(dir_); }
 
-  fs::path dir_;
+  vorlane::testing::TestFolder folder_;
+  const fs::path dir_ = folder_.path();
 };
 
 TEST_F(UserFile, ReplaceCreatesAndReplacesKeepingPermissionBits) {

@@ -7,18 +7,18 @@
 #include <vector>
 
 #include "core/firmware/sidecar.hpp"
-#include "core/library/test_folder.hpp"
 #include "core/storage/test_drive.hpp"
 #include "core/testing/recording_sink.hpp"
+#include "core/testing/test_folder.hpp"
 
 namespace vorlane::firmware {
 namespace {
 
 namespace fs = std::filesystem;
-using library::testing::names_in;
-using library::testing::read_text;
-using library::testing::TestFolder;
-using library::testing::write_file;
+using vorlane::testing::names_in;
+using vorlane::testing::read_text;
+using vorlane::testing::TestFolder;
+using vorlane::testing::write_file;
 
 std::string firmware_image(size_t payload) {
   std::string bytes = "\x87\x77\xEF\xFC\xF0\x00\x00\x00";

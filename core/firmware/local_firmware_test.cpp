@@ -7,14 +7,14 @@
 
 #include "core/firmware/image_files.hpp"
 #include "core/firmware/sidecar.hpp"
-#include "core/library/test_folder.hpp"
+#include "core/testing/test_folder.hpp"
 
 namespace vorlane::firmware {
 namespace {
 
 namespace fs = std::filesystem;
-using library::testing::TestFolder;
-using library::testing::write_file;
+using vorlane::testing::TestFolder;
+using vorlane::testing::write_file;
 
 std::string firmware_image(size_t payload) {
   std::string bytes = "\x87\x77\xEF\xFC\xF0\x00\x00\x00";

@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "core/library/test_folder.hpp"
+#include "core/testing/test_folder.hpp"
 
 namespace vorlane::firmware {
 namespace {
 
-using library::testing::TestFolder;
-using library::testing::write_file;
+using vorlane::testing::TestFolder;
+using vorlane::testing::write_file;
 
 const std::vector<std::uint8_t> kAbc = {'a', 'b', 'c'};
 // SHA-256 of "abc" (FIPS 180-2, appendix B.1).

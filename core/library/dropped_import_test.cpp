@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/firmware/sidecar.hpp"
-#include "core/library/test_folder.hpp"
 #include "core/storage/convert.hpp"
 #include "core/storage/wav.hpp"
+#include "core/testing/test_folder.hpp"
 
 namespace vorlane::library {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/library/test_folder.hpp"
+#include "core/testing/test_folder.hpp"
 #include "core/text.hpp"
 
 namespace vorlane::library {

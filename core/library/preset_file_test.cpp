@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/library/disk_file.hpp"
-#include "core/library/test_folder.hpp"
+#include "core/testing/test_folder.hpp"
 
 namespace vorlane::library {
 namespace {

@@ -4,19 +4,19 @@
 
 #include <thread>
 
-#include "core/library/test_folder.hpp"
 #include "core/sim/pedal_screen.hpp"
 #include "core/sim/virtual_hid.hpp"
 #include "core/testing/recording_sink.hpp"
+#include "core/testing/test_folder.hpp"
 
 namespace vorlane::link {
 namespace {
 
 using namespace std::chrono_literals;
-using library::testing::names_in;
-using library::testing::read_text;
-using library::testing::TestFolder;
 using testing::RecordingSink;
+using vorlane::testing::names_in;
+using vorlane::testing::read_text;
+using vorlane::testing::TestFolder;
 
 struct Streams : ::testing::Test {
   void SetUp() override { ASSERT_TRUE(hid.connect(std::nullopt)); }

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "core/platform/os.hpp"
+#include "core/testing/test_folder.hpp"
 
 namespace vorlane::platform {
 namespace {
@@ -49,28 +50,9 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "vorlane-os-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void write_file(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using vorlane::testing::read_text;
+using vorlane::testing::TestFolder;
+using vorlane::testing::write_file;
 
 // Waits for a file that a started program writes; the program runs on its own, so this can take a moment.
 bool appears(const fs::path& path) {
@@ -150,13 +132,13 @@ TEST(RunProgram, ReportsAProgramThatCannotStart) {
 }
 
 TEST(StartProgram, RunsTheProgramAndLeavesNoChildBehind) {
-  TempDir dir;
+  TestFolder dir;
   const fs::path marker = dir.path() / "started";
   const std::vector<std::string> args = {"-c", "printf '%s' \"$1\" > \"$2.tmp\" && mv \"$2.tmp\" \"$2\"", "sh",
                                          "an argument", marker.string()};
   ASSERT_TRUE(start_program("sh", args));
   ASSERT_TRUE(appears(marker));
-  EXPECT_EQ(read_file(marker), "an argument");
+  EXPECT_EQ(read_text(marker), "an argument");
   // The program is not our child: nothing is left for us to reap, not even a zombie.
   errno = 0;
   EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
@@ -164,18 +146,18 @@ TEST(StartProgram, RunsTheProgramAndLeavesNoChildBehind) {
 }
 
 TEST(StartProgram, PassesNoDescriptorOfOursToTheProgram) {
-  TempDir dir;
+  TestFolder dir;
   StrayDescriptor stray;
   const fs::path result = dir.path() / "result";
   const std::vector<std::string> args = {"-c", "{ " + stray.probe() + "; } > \"$1.tmp\" && mv \"$1.tmp\" \"$1\"", "sh",
                                          result.string()};
   ASSERT_TRUE(start_program("sh", args));
   ASSERT_TRUE(appears(result));
-  EXPECT_EQ(read_file(result), "closed\n");
+  EXPECT_EQ(read_text(result), "closed\n");
 }
 
 TEST(StartProgram, ReportsAProgramThatCannotStart) {
-  TempDir dir;
+  TestFolder dir;
   const fs::path not_executable = dir.path() / "plain-file";
   write_file(not_executable, "#!/bin/sh\n");
   ::chmod(not_executable.c_str(), 0644);
@@ -195,7 +177,7 @@ TEST(StartProgram, ReportsAProgramThatCannotStart) {
 }
 
 TEST(RevealFolder, StartsTheFileManagerWithTheFolderAsItsOneArgument) {
-  TempDir dir;
+  TestFolder dir;
   const fs::path log = dir.path() / "args";
   const fs::path opener = dir.path() / "xdg-open";
   write_file(opener, "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" + log.string() + ".tmp\"; mv \"" + log.string() +
@@ -207,7 +189,7 @@ TEST(RevealFolder, StartsTheFileManagerWithTheFolderAsItsOneArgument) {
     ASSERT_TRUE(reveal_folder(folder));
   }
   ASSERT_TRUE(appears(log));
-  EXPECT_EQ(read_file(log), "1|" + folder.string() + "|");
+  EXPECT_EQ(read_text(log), "1|" + folder.string() + "|");
 
   ScopedEnv path("PATH", (dir.path() / "empty").string());
   const Status missing = reveal_folder(folder);
@@ -286,7 +268,7 @@ class VerifiedWrite : public ::testing::Test {
         piece);
   }
 
-  TempDir dir_;
+  TestFolder dir_;
   fs::path target_ = dir_.path() / "slot.wav";
   std::vector<ProgressStep> steps_;
 };
@@ -295,7 +277,7 @@ TEST_F(VerifiedWrite, WritesTheBytesAndReportsEachPieceOfBothPhases) {
   const auto bytes = pattern_bytes(200000);
   write_file(target_, std::string(300000, 'x'));  // a longer old file is replaced, not overwritten in part
   ASSERT_TRUE(write(bytes, kVerifiedWritePiece));
-  EXPECT_EQ(read_file(target_), std::string(bytes.begin(), bytes.end()));
+  EXPECT_EQ(read_text(target_), std::string(bytes.begin(), bytes.end()));
   const std::vector<ProgressStep> expected = {
       {"write", 0, 200000},       {"write", 65536, 200000},   {"write", 131072, 200000}, {"write", 196608, 200000},
       {"write", 200000, 200000},  {"verify", 0, 200000},      {"verify", 65536, 200000}, {"verify", 131072, 200000},

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "core/bridge.hpp"
-#include "core/library/test_folder.hpp"
 #include "core/testing/recording_sink.hpp"
+#include "core/testing/test_folder.hpp"
 
 namespace vorlane::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using library::testing::TestFolder;
+using vorlane::testing::TestFolder;
 
 std::string contents(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -9,18 +9,18 @@
 #include <tuple>
 
 #include "core/firmware/drive_firmware.hpp"
-#include "core/library/test_folder.hpp"
 #include "core/link/device_commands.hpp"
 #include "core/sim/virtual_drive.hpp"
+#include "core/testing/test_folder.hpp"
 #include "core/testing/virtual_link.hpp"
 
 namespace vorlane::sim {
 namespace {
 
 namespace fs = std::filesystem;
-using library::testing::names_in;
-using library::testing::TestFolder;
-using library::testing::write_file;
+using vorlane::testing::names_in;
+using vorlane::testing::TestFolder;
+using vorlane::testing::write_file;
 
 std::string image(std::string header, size_t payload) {
   header.resize(8 + payload, 'p');

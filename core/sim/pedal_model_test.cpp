@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "core/library/test_folder.hpp"
+#include "core/testing/test_folder.hpp"
 
 namespace vorlane::sim {
 namespace {
 
 namespace type = link::type;
 namespace status = link::status;
-using library::testing::TestFolder;
 using link::Bytes;
+using vorlane::testing::TestFolder;
 
 // A request as the pedal receives it: reassembled, so padded with zeros to whole chunks.
 link::Message request(uint8_t t, Bytes payload, uint8_t seq = 7) {
@@ -157,14 +157,14 @@ TEST(PedalModel, RemembersWhatAPedalKeepsOverAPowerCycle) {
 
 TEST(PedalModel, AnUnusableMemoryGivesAFactoryPedal) {
   TestFolder folder;
-  library::testing::write_file(folder.path() / "pedal.json", R"({"format":1,"slots":"nope"})");
+  vorlane::testing::write_file(folder.path() / "pedal.json", R"({"format":1,"slots":"nope"})");
   PedalModel model({.state_folder = folder.path()});
   EXPECT_EQ(model.state().slots, factory_state(kCurrentFirmware).slots);
 }
 
 TEST(PedalModel, AFailedStoreIsAStorageError) {
   TestFolder folder;
-  library::testing::write_file(folder.path() / "blocked", "");
+  vorlane::testing::write_file(folder.path() / "blocked", "");
   PedalModel model({.state_folder = folder.path() / "blocked" / "pedal"});
   EXPECT_EQ(answer_status(model, request(type::kPresetWrite, with_checksum({60}, default_image()))),
             status::kStorageError);

@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "core/library/test_folder.hpp"
 #include "core/storage/slots.hpp"
 #include "core/storage/wav_fixture.hpp"
 #include "core/testing/recording_sink.hpp"
+#include "core/testing/test_folder.hpp"
 
 namespace vorlane::sim {
 namespace {
 
 namespace fs = std::filesystem;
-using library::testing::names_in;
-using library::testing::TestFolder;
-using library::testing::write_file;
+using vorlane::testing::names_in;
+using vorlane::testing::TestFolder;
+using vorlane::testing::write_file;
 
 TEST(VirtualDrive, MountsAfterAttachAndGoesAwayOnEject) {
   TestFolder folder;

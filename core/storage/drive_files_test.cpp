@@ -3,17 +3,17 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "core/library/test_folder.hpp"
 #include "core/storage/test_drive.hpp"
 #include "core/testing/recording_sink.hpp"
+#include "core/testing/test_folder.hpp"
 
 namespace vorlane::storage {
 namespace {
 
 namespace fs = std::filesystem;
-using library::testing::read_text;
-using library::testing::TestFolder;
-using library::testing::write_file;
+using vorlane::testing::read_text;
+using vorlane::testing::TestFolder;
+using vorlane::testing::write_file;
 
 TEST(FindChildDirCi, MatchesFoldersIgnoringAsciiCaseOnly) {
   TestFolder folder;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/library/test_folder.hpp"
 #include "core/storage/apple_double.hpp"
 #include "core/storage/ioreg_listing.hpp"
 #include "core/storage/linux_drive.hpp"
@@ -13,13 +12,14 @@
 #include "core/storage/mount_table.hpp"
 #include "core/storage/mountinfo.hpp"
 #include "core/storage/tool_output.hpp"
+#include "core/testing/test_folder.hpp"
 
 namespace vorlane::storage {
 namespace {
 
 namespace fs = std::filesystem;
-using library::testing::TestFolder;
-using library::testing::write_file;
+using vorlane::testing::TestFolder;
+using vorlane::testing::write_file;
 
 // --- ioreg -------------------------------------------------------------------------------------------------
 
@@ -362,7 +362,7 @@ TEST(AppleDouble, RemovesOnlyDirectFilesOfThatName) {
   write_file(f / "sub/._b.wav", "x");
   fs::create_directory_symlink(f / "sub", f / "._link");
   remove_apple_doubles(f);
-  EXPECT_EQ(library::testing::names_in(f), (std::set<std::string>{"a.wav", ".DS_Store", "._dir", "sub"}));
+  EXPECT_EQ(vorlane::testing::names_in(f), (std::set<std::string>{"a.wav", ".DS_Store", "._dir", "sub"}));
   EXPECT_TRUE(fs::exists(f / "sub/._b.wav"));
   remove_apple_doubles(f / "missing");  // nothing happens, nothing is reported
 }

@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "core/library/test_folder.hpp"
 #include "core/storage/wav_fixture.hpp"
+#include "core/testing/test_folder.hpp"
 
 namespace vorlane::storage {
 namespace {
 
 namespace fs = std::filesystem;
-using library::testing::set_mtime;
-using library::testing::TestFolder;
-using library::testing::write_file;
+using vorlane::testing::set_mtime;
+using vorlane::testing::TestFolder;
+using vorlane::testing::write_file;
 
 std::string text_of(const fixture::Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
 

@@ -2,21 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include "core/library/test_folder.hpp"
 #include "core/storage/local_wavs.hpp"
 #include "core/storage/test_drive.hpp"
 #include "core/storage/wav.hpp"
 #include "core/storage/wav_fixture.hpp"
 #include "core/testing/recording_sink.hpp"
+#include "core/testing/test_folder.hpp"
 
 namespace vorlane::storage {
 namespace {
 
 namespace fs = std::filesystem;
-using library::testing::names_in;
-using library::testing::read_text;
-using library::testing::TestFolder;
-using library::testing::write_file;
+using vorlane::testing::names_in;
+using vorlane::testing::read_text;
+using vorlane::testing::TestFolder;
+using vorlane::testing::write_file;
 
 std::string text_of(const fixture::Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
 

@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-namespace vorlane::library::testing {
+namespace vorlane::testing {
 
 namespace fs = std::filesystem;
 
 class TestFolder {
  public:
   TestFolder() {
-    std::string tmpl = (fs::temp_directory_path() / "vorlane_library_XXXXXX").string();
+    std::string tmpl = (fs::temp_directory_path() / "vorlane_test_XXXXXX").string();
     if (::mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
     path_ = tmpl;
   }
@@ -59,4 +59,4 @@ inline std::set<std::string> names_in(const fs::path& folder) {
   return out;
 }
 
-}  // namespace vorlane::library::testing
+}  // namespace vorlane::testing
