@@ -14,8 +14,10 @@ bool nesting_within(std::string_view text, int max_depth) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (in_string) {
-      if (c == '\\') ++i;
-      else if (c == '"') in_string = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        in_string = false;
     } else if (c == '"') {
       in_string = true;
     } else if (c == '[' || c == '{') {
@@ -50,7 +52,9 @@ Result<Json> parse_json_message(std::string_view text) {
 
 Bridge::Bridge(Dispatcher& dispatcher, Send send) : dispatcher_(dispatcher), send_(std::move(send)) {}
 
-void Bridge::add_op(std::string name, ShellOp op) { ops_.insert_or_assign(std::move(name), std::move(op)); }
+void Bridge::add_op(std::string name, ShellOp op, commands::Mode mode) {
+  ops_.insert_or_assign(std::move(name), Op{std::move(op), mode});
+}
 
 std::string Bridge::event_text(std::string_view name, const Json& payload) {
   return dump(Json{{"event", name}, {"payload", payload}});
@@ -80,7 +84,9 @@ void Bridge::receive(std::string_view text) {
   if (auto op = message.find("op"); op != message.end() && op->is_string()) {
     auto it = ops_.find(op->get_ref<const std::string&>());
     if (it == ops_.end()) return reply(id, fail(fmt::format("unknown operation `{}`", op->get<std::string>())));
-    return reply(id, it->second(args));
+    if (it->second.mode == commands::Mode::main) return reply(id, it->second.run(args));
+    dispatcher_.post([run = it->second.run, args, send = send_, id] { send_reply(send, id, run(args)); });
+    return;
   }
   reply(id, fail("malformed message: expected a string `cmd` or `op`"));
 }

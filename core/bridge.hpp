@@ -21,7 +21,9 @@ class Bridge {
   // is gone: a worker command keeps its own copy, so a front door may drop a page's Bridge while one runs.
   Bridge(Dispatcher& dispatcher, Send send);
 
-  void add_op(std::string name, ShellOp op);
+  // A "worker" operation runs on the dispatcher's pool and replies from there, so a long one (a download) does
+  // not hold up the page's other messages. It must not use the Bridge.
+  void add_op(std::string name, ShellOp op, commands::Mode mode = commands::Mode::main);
 
   // Handles one message from the page, on the main thread. Bad input is answered, never thrown.
   void receive(std::string_view text);
@@ -33,7 +35,11 @@ class Bridge {
 
   Dispatcher& dispatcher_;
   Send send_;
-  std::map<std::string, ShellOp, std::less<>> ops_;
+  struct Op {
+    ShellOp run;
+    commands::Mode mode;
+  };
+  std::map<std::string, Op, std::less<>> ops_;
 };
 
 // Parses outside JSON without exceptions, refusing nesting deep enough to

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "core/testing/virtual_link.hpp"
 
 namespace vorlane {
@@ -41,6 +43,26 @@ TEST_F(BridgeFixture, AnswersEveryMessageAndSurvivesBadOnes) {
     ASSERT_EQ(sent.size(), 1u) << c.in.substr(0, 60);
     EXPECT_EQ(sent[0], c.out);
   }
+}
+
+TEST_F(BridgeFixture, AWorkerOperationRepliesLaterWithoutHoldingUpTheNextMessage) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::promise<std::string> reply;
+  Bridge slow(dispatcher, [&reply](std::string text) { reply.set_value(std::move(text)); });
+  slow.add_op(
+      "app.slow",
+      [released](const Json& args) -> Result<Json> {
+        released.wait();
+        return args.at("n");
+      },
+      commands::Mode::worker);
+  slow.receive(R"({"id":1,"op":"app.slow","args":{"n":5}})");
+  bridge.add_op("app.version", [](const Json&) -> Result<Json> { return "0.1.7"; });
+  bridge.receive(R"({"id":2,"op":"app.version"})");
+  ASSERT_EQ(sent, std::vector<std::string>{R"({"id":2,"ok":"0.1.7"})"});
+  release.set_value();
+  EXPECT_EQ(reply.get_future().get(), R"({"id":1,"ok":5})");
 }
 
 TEST_F(BridgeFixture, EventTextNamesTheEventAndItsPayload) {

@@ -28,4 +28,6 @@ void Dispatcher::invoke(std::string_view name, const Json& args, Reply reply) {
   boost::asio::post(*pool_, [this, command, args, reply = std::move(reply)] { reply(command->run(context_, args)); });
 }
 
+void Dispatcher::post(std::function<void()> job) { boost::asio::post(*pool_, std::move(job)); }
+
 }  // namespace vorlane

@@ -27,6 +27,9 @@ class Dispatcher {
   // worker command replies later from its worker thread.
   void invoke(std::string_view name, const Json& args, Reply reply);
 
+  // Runs `job` on a worker thread, like a worker command.
+  void post(std::function<void()> job);
+
  private:
   commands::Context context_;
   std::unique_ptr<boost::asio::thread_pool> pool_;

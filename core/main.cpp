@@ -20,6 +20,7 @@
 #include "core/platform/event_tee.hpp"
 #include "core/platform/shell_ops.hpp"
 #include "core/platform/stdio_door.hpp"
+#include "core/platform/update_ops.hpp"
 #if VORLANE_GUI
 #include "core/platform/gtk_window.hpp"
 #include "core/platform/os.hpp"
@@ -55,9 +56,11 @@ void report_ready() {
 
 int run_stdio(const Flags& flags, const platform::ShellHooks& hooks) {
   LineWriter out(std::cout);
+  platform::Updates updates(platform::built_in_update_settings(), hooks.relaunch.program, out);
   App app({.simulate = flags.simulate}, out);
   Bridge bridge(app.dispatcher(), [&out](std::string text) { out.write(text); });
   platform::add_shell_ops(bridge, hooks);
+  platform::add_update_ops(bridge, updates);
   return run_stdio(bridge, std::cin);
 }
 
@@ -93,10 +96,12 @@ int run_window(const Flags& flags, platform::ShellHooks hooks) {
   }
   LineWriter log(std::cout);
   platform::EventTee events((*shell)->page(), flags.log_events ? &log : nullptr);
+  platform::Updates updates(platform::built_in_update_settings(), hooks.relaunch.program, events);
   App app({.simulate = flags.simulate}, events);
   Bridge bridge(app.dispatcher(), [&page = (*shell)->page()](std::string text) { page.send(std::move(text)); });
   hooks.on_ready = report_ready;
   platform::add_shell_ops(bridge, hooks);
+  platform::add_update_ops(bridge, updates);
   const std::jthread load = event_load(events, flags.load_events);
   return (*shell)->run(bridge, events);
 }
@@ -110,14 +115,16 @@ int run_serve(const Flags& flags, platform::ShellHooks hooks) {
   }
   LineWriter log(std::cout);
   platform::EventTee events(**server, flags.log_events ? &log : nullptr);
+  platform::Updates updates(platform::built_in_update_settings(), hooks.relaunch.program, events);
   App app({.simulate = flags.simulate}, events);
   if (auto staging = staging_dir()) {
     platform::prune_staging(*staging, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
   }
   hooks.on_ready = report_ready;
-  (*server)->start([&app, hooks](Bridge::Send send) {
+  (*server)->start([&app, &updates, hooks](Bridge::Send send) {
     auto bridge = std::make_unique<Bridge>(app.dispatcher(), std::move(send));
     platform::add_shell_ops(*bridge, hooks);
+    platform::add_update_ops(*bridge, updates);
     platform::add_upload_op(*bridge, staging_dir);
     return bridge;
   });
