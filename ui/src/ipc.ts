@@ -3,6 +3,7 @@
 import { type EventHandler, IpcClient } from './ipc-client';
 import type { Args } from './ipc-message';
 import { browserSocket, chooseTransport, connectClient, nativeHandlerOf } from './ipc-transport';
+import { type AvailableUpdate, checkUpdate, installUpdate, type UpdateProgress } from './ipc-update';
 import { type UploadFile, uploadFiles } from './ipc-upload';
 
 const log = (line: string): void => {
@@ -55,6 +56,16 @@ export const shell = {
   // resolves with their full paths, for the import command.
   upload(files: readonly UploadFile[]): Promise<string[]> {
     return uploadFiles((name, args) => core().op(name, args), files);
+  },
+
+  // Nothing, or the newer version that is published.
+  checkUpdate(): Promise<AvailableUpdate | null> {
+    return checkUpdate((name, args) => core().op(name, args));
+  },
+
+  // Downloads, verifies and installs the newer version; resolves with it. shell.restart then runs it.
+  installUpdate(onProgress: (progress: UpdateProgress) => void): Promise<string> {
+    return installUpdate((name, args) => core().op(name, args), listen, onProgress);
   },
 
   // Starts the program again with the same arguments; the page goes with it.
