@@ -88,4 +88,20 @@ test('a dropped file is uploaded into the staging folder and answered with its p
   assert.ok(reply.ok, JSON.stringify(reply));
   assert.equal(reply.ok.path, `${app.appData}/staging/${reply.ok.group}/My Sound.vps`);
   assert.deepEqual([...readFileSync(reply.ok.path)], preset);
+
+  // The staged file then goes to the library like a file dropped onto the window.
+  const imported = await call({ id: 11, cmd: 'import_dropped', args: { items: [{ path: reply.ok.path, kind: 'preset' }] } });
+  assert.deepEqual(imported, {
+    id: 11,
+    ok: [{ file_name: 'My Sound.vps', kind: 'preset', ok: true, saved: 'My Sound.vps', note: '' }],
+  });
+  assert.deepEqual([...readFileSync(`${app.appData}/library/My Sound.vps`)], preset);
+});
+
+test('the self-update answers over the bridge; a build without an update key offers and installs nothing', async () => {
+  assert.deepEqual(await call({ id: 20, op: 'update.check', args: {} }), { id: 20, ok: null });
+  assert.deepEqual(await call({ id: 21, op: 'update.install', args: {} }), {
+    id: 21,
+    err: 'this build has no update public key, so it installs no updates',
+  });
 });
