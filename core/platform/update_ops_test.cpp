@@ -41,7 +41,8 @@ class UpdateOps : public ::testing::Test, public vorlane::testing::VirtualLink {
   void publish(const std::string& version, Route::Ending ending = Route::Ending::whole) {
     const std::string body(package_.begin(), package_.end());
     server_.set("/pkg", {body, ending});
-    const Json build{{"url", server_.url("/pkg")}, {"signature", testing::sign(key_, package_)}};
+    const Json build{{"url", server_.url("/pkg")},
+                     {"signature", testing::sign(key_, package_, release_signature_comment(version))}};
     const Json manifest{{"version", version},
                         {"notes", "Faster previews."},
                         {"pub_date", "2026-12-01T09:00:00Z"},

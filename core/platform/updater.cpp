@@ -73,6 +73,10 @@ Status check_replaceable(const fs::path& executable) {
 
 }  // namespace
 
+std::string release_signature_comment(std::string_view version) {
+  return fmt::format("vorlane-librarian {} {}", version, this_platform());
+}
+
 UpdateSettings built_in_update_settings() {
   UpdateSettings s;
   s.endpoint = VORLANE_UPDATE_URL;
@@ -107,6 +111,11 @@ Result<std::string> update_install(const UpdateSettings& settings, std::string_v
   if (!package) return fail(package.error());
   if (auto verified = verify_minisign(o.key, o.signature, *package); !verified) {
     return fail(fmt::format("refused to install {}: {}", o.update.version, verified.error()));
+  }
+  if (const std::string expected = release_signature_comment(o.update.version);
+      o.signature.trusted_comment != expected) {
+    return fail(fmt::format("refused to install {}: its signature is for {}, not {}", o.update.version,
+                            quoted_form(o.signature.trusted_comment), quoted_form(expected)));
   }
   if (auto placed = replace_file(executable, *package); !placed) {
     return fail(fmt::format("could not install the update in place of {}: {}", quoted_form(path_text(executable)),

@@ -42,6 +42,10 @@ struct AvailableUpdate {
 // {"version","current_version","notes","pub_date"}
 void to_json(Json& j, const AvailableUpdate& update);
 
+// The trusted comment a release's signature must carry: "vorlane-librarian <version> <platform>". The manifest
+// itself is not signed, so this is what stops a server from offering an older signed build as a newer version.
+std::string release_signature_comment(std::string_view version);
+
 // Nothing when updates are off or the endpoint offers no version newer than `running_version`. A newer release
 // that cannot be installed here (no build for this platform, a link that is not https, a malformed signature or
 // one by another key) is an error, not an offer.

@@ -77,7 +77,10 @@ class Updater : public ::testing::Test {
     publish_manifest(version, Json{{"url", server_.url("/pkg")}, {"signature", signature}});
   }
 
-  std::string signed_by_key(const Bytes& data) { return testing::sign(key_, data); }
+  // Signed as the release `version` of this platform.
+  std::string signed_by_key(const Bytes& data, std::string_view version = "0.2.0") {
+    return testing::sign(key_, data, release_signature_comment(version));
+  }
 
   Result<std::string> install() { return update_install(settings_, "0.1.7", installed_, record_); }
 
@@ -102,7 +105,7 @@ class Updater : public ::testing::Test {
 };
 
 TEST_F(Updater, FindsDownloadsVerifiesAndInstallsANewerVersion) {
-  publish("0.2.0-beta.1", package_, signed_by_key(package_));
+  publish("0.2.0-beta.1", package_, signed_by_key(package_, "0.2.0-beta.1"));
   auto found = update_check(settings_, "0.1.7");
   ASSERT_TRUE(found) << found.error();
   ASSERT_TRUE(*found);
@@ -137,7 +140,7 @@ TEST_F(Updater, FindsDownloadsVerifiesAndInstallsANewerVersion) {
 
 TEST_F(Updater, OffersNothingThatIsNotNewer) {
   for (const char* version : {"0.1.7", "0.1.7+build.9", "0.1.7-rc.2", "0.1.6", "0.0.99"}) {
-    publish(version, package_, signed_by_key(package_));
+    publish(version, package_, signed_by_key(package_, version));
     auto found = update_check(settings_, "0.1.7");
     ASSERT_TRUE(found) << version << ": " << found.error();
     EXPECT_FALSE(*found) << version;
@@ -201,15 +204,25 @@ const Refusal kRefusals[] = {
      },
      "refused to install 0.2.0: the update package does not match its signature"},
     {"SignedByAnotherKey",
-     [](Updater& u) { u.publish("0.2.0", u.package_, testing::sign(testing::make_signing_key(), u.package_)); },
+     [](Updater& u) {
+       u.publish("0.2.0", u.package_,
+                 testing::sign(testing::make_signing_key(), u.package_, release_signature_comment("0.2.0")));
+     },
      "the update is signed with key "},
     {"SignedByAnotherKeyUnderTheTrustedKeyId",
      [](Updater& u) {
        auto forger = testing::make_signing_key();
        forger.key_id = u.key_.key_id;
-       u.publish("0.2.0", u.package_, testing::sign(forger, u.package_));
+       u.publish("0.2.0", u.package_, testing::sign(forger, u.package_, release_signature_comment("0.2.0")));
      },
      "refused to install 0.2.0: the update package does not match its signature"},
+    {"AnOlderSignedBuildOfferedAsNewer",
+     [](Updater& u) { u.publish("0.2.0", u.package_, u.signed_by_key(u.package_, "0.1.5")); },
+     R"(refused to install 0.2.0: its signature is for "vorlane-librarian 0.1.5 {platform}", not )"
+     R"("vorlane-librarian 0.2.0 {platform}")"},
+    {"ASignatureWithoutTheReleaseComment",
+     [](Updater& u) { u.publish("0.2.0", u.package_, testing::sign(u.key_, u.package_)); },
+     R"(refused to install 0.2.0: its signature is for "timestamp:1700000000\tfile:vorlane-librarian\thashed")"},
     {"MalformedSignature",
      [](Updater& u) { u.publish("0.2.0", u.package_, "untrusted comment: x\nnot a signature\n"); },
      "malformed update signature: expected four lines"},
