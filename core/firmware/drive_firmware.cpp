@@ -28,22 +28,6 @@ Status remove_file(const fs::path& path) {
   return {};
 }
 
-// The canonical path of a file the interface names, which has to lie inside the library folder: an image from
-// anywhere else, or reached through a link that leads out of it, is refused.
-Result<fs::path> library_source(const Result<fs::path>& app_data_dir, std::string_view path) {
-  const auto library = library::library_dir(app_data_dir);
-  if (!library) return fail("library dir: " + library.error());
-  std::error_code ec;
-  const fs::path root = fs::canonical(*library, ec);
-  if (ec) return fail("library dir: " + os_error_text(ec));
-  fs::path source = fs::canonical(fs::path(path), ec);
-  if (ec) return fail("source not found: " + os_error_text(ec));
-  if (std::mismatch(root.begin(), root.end(), source.begin(), source.end()).first != root.end()) {
-    return fail("file must be inside the library folder");
-  }
-  return source;
-}
-
 }  // namespace
 
 Result<fs::path> storage_fw_dir(storage::Drive& drive) {
@@ -71,7 +55,7 @@ Result<std::vector<FwEntry>> storage_fw_status(storage::Drive& drive) {
 
 Result<std::string> storage_fw_install(const Result<fs::path>& app_data_dir, storage::Drive& drive, EventSink& events,
                                        std::string_view path) {
-  const auto source = library_source(app_data_dir, path);
+  const auto source = library::library_source(app_data_dir, path);
   if (!source) return fail(source.error());
   const auto bytes = read_file_bytes(*source);
   if (!bytes) return fail("read failed: " + bytes.error());

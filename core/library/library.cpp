@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -27,6 +28,20 @@ Result<fs::path> library_dir(const Result<fs::path>& app_data_dir) {
   fs::create_directories(dir, ec);
   if (ec) return fail("create library dir failed: " + os_error_text(ec));
   return dir;
+}
+
+Result<fs::path> library_source(const Result<fs::path>& app_data_dir, std::string_view path) {
+  const auto library = library_dir(app_data_dir);
+  if (!library) return fail("library dir: " + library.error());
+  std::error_code ec;
+  const fs::path root = fs::canonical(*library, ec);
+  if (ec) return fail("library dir: " + os_error_text(ec));
+  fs::path source = fs::canonical(fs::path(path), ec);
+  if (ec) return fail("source not found: " + os_error_text(ec));
+  if (std::mismatch(root.begin(), root.end(), source.begin(), source.end()).first != root.end()) {
+    return fail("file must be inside the library folder");
+  }
+  return source;
 }
 
 std::string sanitize_file_name(std::string_view name) {

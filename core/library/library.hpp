@@ -16,6 +16,11 @@ namespace vorlane::library {
 // Errors: "app data dir: {}", "create library dir failed: {}".
 Result<std::filesystem::path> library_dir(const Result<std::filesystem::path>& app_data_dir);
 
+// The canonical path of a file the interface names that must lie inside the library folder (compared by whole
+// components after links are resolved, so a link that leads out of the library is refused too). Errors:
+// "library dir: {}", "source not found: {}", "file must be inside the library folder".
+Result<std::filesystem::path> library_source(const Result<std::filesystem::path>& app_data_dir, std::string_view path);
+
 // A file-name stem from a preset name: white space trimmed, every character but A-Z, a-z, 0-9, "-", "_" and "!"
 // replaced by one "_", "preset" when nothing is left. It never holds a dot, a slash or a space.
 std::string sanitize_file_name(std::string_view name);

@@ -55,7 +55,7 @@ TEST(VirtualDrive, FolderThatCannotBeMade) {
   EXPECT_EQ(drive.msc_status().error(), "virtual drive: Not a directory (os error 20)");
 }
 
-TEST(VirtualDrive, AWriteThatFailsPartWayLeavesNoFile) {
+TEST(VirtualDrive, AWriteThatFailsPartWayLeavesNoNewFileAndPutsTheOldOneBack) {
   TestFolder folder;
   VirtualDrive drive(folder.path() / "drive", std::chrono::milliseconds(0));
   drive.attach();
@@ -66,13 +66,16 @@ TEST(VirtualDrive, AWriteThatFailsPartWayLeavesNoFile) {
   const fs::path slot = folder.path() / "drive/TABLE/TABLE4";
   fs::create_directories(slot);
   write_file(slot / "old.wav", "old");
+  write_file(slot / "._old.wav", "apple");
 
   vorlane::testing::RecordingSink sink;
   drive.break_writes_after(1000);
   const auto placed = storage::storage_import_wav(folder.path() / "app", drive, sink, "table", 4,
                                                   (library / "loop.wav").string(), std::nullopt);
   EXPECT_EQ(placed.error(), "read-back failed: unexpected end of file");
-  EXPECT_TRUE(names_in(slot).empty());
+  // The slot's previous file is put back whole; its AppleDouble companion stays gone.
+  EXPECT_EQ(names_in(slot), std::set<std::string>{"old.wav"});
+  EXPECT_EQ(vorlane::testing::read_text(slot / "old.wav"), "old");
   EXPECT_GT(sink.count("storage://progress"), 0u);
 
   drive.break_writes_after(std::nullopt);

@@ -99,12 +99,6 @@ StorageSlot describe_slot(std::string_view kind, std::uint8_t slot, const std::v
   return out;
 }
 
-// Whether `inner` is `outer` or lies below it, comparing whole components.
-bool lies_inside(const fs::path& inner, const fs::path& outer) {
-  auto [outer_end, inner_at] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
-  return outer_end == outer.end();
-}
-
 // The placed file's name: the source's stem made safe for the pedal's FAT folder and cut short.
 std::string placed_stem(const fs::path& source) {
   const fs::path stem = source.stem();
@@ -177,15 +171,9 @@ Result<std::string> storage_import_wav(const Result<fs::path>& app_data_dir, Dri
                                        const std::optional<std::string>& method) {
   const auto table_method = parse_table_method(method.value_or("auto"));
   if (!table_method) return fail(table_method.error());
-  const auto library = library::library_dir(app_data_dir);
-  if (!library) return fail("library dir: " + library.error());
-  std::error_code ec;
-  const fs::path library_real = fs::canonical(*library, ec);
-  if (ec) return fail("library dir: " + os_error_text(ec));
-  const fs::path source = fs::canonical(fs::path(path), ec);
-  if (ec) return fail("source not found: " + os_error_text(ec));
-  // Resolved first, so a link inside the library that leads out of it is refused too.
-  if (!lies_inside(source, library_real)) return fail("file must be inside the library folder");
+  const auto found_source = library::library_source(app_data_dir, path);
+  if (!found_source) return fail(found_source.error());
+  const fs::path& source = *found_source;
   const auto bytes = read_file_bytes(source);
   if (!bytes) return fail("read failed: " + bytes.error());
 
@@ -198,6 +186,7 @@ Result<std::string> storage_import_wav(const Result<fs::path>& app_data_dir, Dri
   if (const Status checked = check_slot_number(slot); !checked) return fail(checked.error());
   const auto place = find_kind_dir(drive, kind);
   if (!place) return fail(place.error());
+  std::error_code ec;
   fs::path slot_dir;
   if (const auto found = find_slot_dir(*place, slot)) {
     slot_dir = *found;
@@ -212,13 +201,28 @@ Result<std::string> storage_import_wav(const Result<fs::path>& app_data_dir, Dri
 
   const auto old_wavs = list_slot_wavs(slot_dir);
   if (!old_wavs) return fail(old_wavs.error());
+  // The old files go first, to make room on the small drive; they are kept in memory and put back if the new
+  // file cannot be written, since they may exist nowhere but on the pedal.
+  std::vector<std::pair<fs::path, std::vector<std::uint8_t>>> removed;
+  const auto put_back = [&] {
+    for (const auto& [old, old_bytes] : removed) (void)drive.write_verified(old, old_bytes, {});
+  };
   for (const fs::path& old : *old_wavs) {
-    if (!fs::remove(old, ec) && ec) return fail("remove old wav failed: " + os_error_text(ec));
+    // AppleDouble files are the Finder's leftovers, and a file that cannot be read cannot be put back.
+    auto old_bytes = read_file_bytes(old);
+    if (!fs::remove(old, ec) && ec) {
+      put_back();
+      return fail("remove old wav failed: " + os_error_text(ec));
+    }
+    if (old_bytes && !is_apple_double(old)) removed.emplace_back(old, std::move(*old_bytes));
   }
 
   const std::string stem = placed_stem(source);
   const Status written = write_verify_with_progress(drive, events, slot_dir / (stem + ".wav"), converted->wav);
-  if (!written) return fail(written.error());
+  if (!written) {
+    put_back();
+    return fail(written.error());
+  }
   remove_apple_doubles(slot_dir);
   return fmt::format("{}.wav — {}", stem, converted->note);
 }
