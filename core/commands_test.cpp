@@ -7,32 +7,22 @@
 #include "core/dispatcher.hpp"
 #include "core/sim/virtual_hid.hpp"
 #include "core/testing/recording_sink.hpp"
-#include "core/testing/test_folder.hpp"
+#include "core/testing/temp_home.hpp"
 
 namespace vorlane::commands {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CommandsFixture : ::testing::Test {
-  explicit CommandsFixture(sim::VirtualPedalOptions options = {.pacing = false}) : pedal(options) {
-    fs::create_directories(home.path() / "Downloads");
-  }
+// The user's folders are in a temporary home.
+struct CommandsFixture : ::testing::Test, testing::TempHome {
+  explicit CommandsFixture(sim::VirtualPedalOptions options = {.pacing = false}) : pedal(options) {}
 
   sim::VirtualPedal pedal;
   testing::RecordingSink events;
   link::HidState hid{
       [this]() -> Result<std::unique_ptr<link::HidLibrary>> { return sim::virtual_hid_library(pedal, nullptr); },
       events};
-  // The user's folders, in a temporary home.
-  vorlane::testing::TestFolder home;
-  std::vector<fs::path> revealed;
-  Folders folders{[this]() -> Result<fs::path> { return home.path() / "app-data"; },
-                  [this]() -> Result<fs::path> { return home.path() / "Downloads"; },
-                  [this](const fs::path& p) -> Status {
-                    revealed.push_back(p);
-                    return {};
-                  }};
   Dispatcher dispatcher{Context{hid, events, folders}};
 
   // Invokes on this (the main) thread; main commands have answered on return.
@@ -207,7 +197,7 @@ TEST_F(CommandsFixture, PresetAndLibraryArgumentsAreCheckedBeforeAnyTraffic) {
     EXPECT_EQ(answer.error(), c.error);
   }
   EXPECT_TRUE(pedal.received().empty());
-  EXPECT_FALSE(fs::exists(home.path() / "app-data"));
+  EXPECT_FALSE(fs::exists(app_data));
   EXPECT_TRUE(fs::is_empty(home.path() / "Downloads"));
 }
 
@@ -310,7 +300,7 @@ TEST_F(PacedCommands, StatusReadIsNotHeldUpByACapture) {
 }
 
 TEST_F(CommandsFixture, LibraryCommandsOnTheUsersFolders) {
-  const fs::path library = home.path() / "app-data" / "library";
+  const fs::path library = app_data / "library";
   EXPECT_EQ(call("library_list").value(), Json::array());
   EXPECT_TRUE(fs::is_directory(library));
 
@@ -350,7 +340,7 @@ TEST_F(CommandsFixture, BackupCommandsOnTheUsersFolders) {
   const Json args = {{"stamp", "20250131_235959"},
                      {"files", {{{"file_name", "slot000_A.vps"}, {"vps", image_json(7)}}}},
                      {"manifest", "{}"}};
-  const fs::path set = home.path() / "app-data" / "library" / "backups" / "20250131_235959";
+  const fs::path set = app_data / "library" / "backups" / "20250131_235959";
   const auto saved = call_worker("backup_save_all", args);
   ASSERT_TRUE(saved) << saved.error();
   EXPECT_EQ(*saved, set.string());

@@ -9,8 +9,9 @@
 
 #include "core/commands.hpp"
 #include "core/dispatcher.hpp"
+#include "core/firmware/image_fixture.hpp"
 #include "core/storage/test_drive.hpp"
-#include "core/testing/test_folder.hpp"
+#include "core/testing/temp_home.hpp"
 #include "core/testing/virtual_link.hpp"
 
 namespace vorlane::commands {
@@ -21,33 +22,15 @@ using vorlane::testing::names_in;
 using vorlane::testing::TestFolder;
 using vorlane::testing::write_file;
 
-std::string firmware_image() {
-  std::string bytes = "\x87\x77\xEF\xFC\xF0\x00\x00\x00";
-  bytes.resize(8 + 4096, 'p');
-  return bytes;
-}
-
-struct FirmwareCommands : ::testing::Test {
+struct FirmwareCommands : ::testing::Test, testing::TempHome {
   testing::VirtualLink link;
-  TestFolder home;
   TestFolder mount;
-  fs::path app_data = home.path() / "app-data";
   fs::path local = app_data / "library" / "firmware";
-  std::vector<fs::path> revealed;
-  Folders folders{[this]() -> Result<fs::path> { return app_data; },
-                  [this]() -> Result<fs::path> { return home.path() / "Downloads"; },
-                  [this](const fs::path& p) -> Status {
-                    revealed.push_back(p);
-                    return {};
-                  }};
   Dispatcher dispatcher{
       Context{link.hid, link.events, folders, std::make_shared<storage::testing::FolderDrive>(mount.path())}};
 
   Result<Json> call(std::string_view name, const Json& args = Json::object()) {
-    auto answer = std::make_shared<std::promise<Result<Json>>>();
-    auto future = answer->get_future();
-    dispatcher.invoke(name, args, [answer](Result<Json> r) { answer->set_value(std::move(r)); });
-    return future.get();
+    return testing::call_and_wait(dispatcher, name, args);
   }
 };
 
@@ -67,7 +50,7 @@ TEST_F(FirmwareCommands, RowsInTheirPlaceAndMode) {
 }
 
 TEST_F(FirmwareCommands, LocalImagesInstalledOnTheDriveAndCleared) {
-  const std::string image = firmware_image();
+  const std::string image = firmware::fixture::firmware_image(4096);
   write_file(home.path() / "fw.bin", image);
   const Json item{{"path", (home.path() / "fw.bin").string()}, {"kind", "firmware"}};
   const auto imported = call("import_dropped", Json{{"items", Json::array({item})}});

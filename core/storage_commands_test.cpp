@@ -13,7 +13,7 @@
 #include "core/sim/virtual_drive.hpp"
 #include "core/storage/wav_fixture.hpp"
 #include "core/testing/recording_sink.hpp"
-#include "core/testing/test_folder.hpp"
+#include "core/testing/temp_home.hpp"
 
 namespace vorlane::commands {
 namespace {
@@ -22,29 +22,17 @@ namespace fs = std::filesystem;
 using vorlane::testing::read_text;
 using vorlane::testing::write_file;
 
-struct StorageCommands : ::testing::Test {
-  vorlane::testing::TestFolder home;
+struct StorageCommands : ::testing::Test, testing::TempHome {
   testing::RecordingSink events;
   link::HidState hid{[]() -> Result<std::unique_ptr<link::HidLibrary>> { return fail("no HID in this test"); }, events};
   std::shared_ptr<sim::VirtualDrive> drive =
       std::make_shared<sim::VirtualDrive>(home.path() / "drive", std::chrono::milliseconds(0));
-  std::vector<fs::path> revealed;
-  Folders folders{[this]() -> Result<fs::path> { return home.path() / "app-data"; },
-                  [this]() -> Result<fs::path> { return home.path() / "Downloads"; },
-                  [this](const fs::path& p) -> Status {
-                    revealed.push_back(p);
-                    return {};
-                  }};
   Dispatcher dispatcher{Context{hid, events, folders, drive}};
 
-  fs::path library() const { return home.path() / "app-data/library"; }
+  fs::path library() const { return app_data / "library"; }
 
-  // Runs any command and waits for its answer, whichever thread gives it.
   Result<Json> call(std::string_view name, const Json& args = Json::object()) {
-    auto answer = std::make_shared<std::promise<Result<Json>>>();
-    auto future = answer->get_future();
-    dispatcher.invoke(name, args, [answer](Result<Json> r) { answer->set_value(std::move(r)); });
-    return future.get();
+    return testing::call_and_wait(dispatcher, name, args);
   }
 };
 
@@ -143,7 +131,7 @@ TEST_F(StorageCommands, ArgumentsAreCheckedBeforeTheDrive) {
       {"storage_delete_slot", {{"kind", "table"}, {"slot", 0}}, "slot must be 1-10, got 0"},
   };
   for (const auto& c : cases) EXPECT_EQ(call(c.name, c.args).error(), c.error) << c.name;
-  EXPECT_FALSE(fs::exists(home.path() / "app-data"));
+  EXPECT_FALSE(fs::exists(app_data));
   EXPECT_FALSE(fs::exists(home.path() / "drive"));
 }
 

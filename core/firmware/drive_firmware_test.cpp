@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/firmware/image_fixture.hpp"
 #include "core/firmware/sidecar.hpp"
 #include "core/storage/test_drive.hpp"
 #include "core/testing/recording_sink.hpp"
@@ -15,16 +16,11 @@ namespace vorlane::firmware {
 namespace {
 
 namespace fs = std::filesystem;
+using fixture::firmware_image;
 using vorlane::testing::names_in;
 using vorlane::testing::read_text;
 using vorlane::testing::TestFolder;
 using vorlane::testing::write_file;
-
-std::string firmware_image(size_t payload) {
-  std::string bytes = "\x87\x77\xEF\xFC\xF0\x00\x00\x00";
-  bytes.resize(8 + payload, 'p');
-  return bytes;
-}
 
 struct DriveFirmware : ::testing::Test {
   TestFolder app;

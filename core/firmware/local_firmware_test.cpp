@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/firmware/image_files.hpp"
+#include "core/firmware/image_fixture.hpp"
 #include "core/firmware/sidecar.hpp"
 #include "core/testing/test_folder.hpp"
 
@@ -13,14 +14,9 @@ namespace vorlane::firmware {
 namespace {
 
 namespace fs = std::filesystem;
+using fixture::firmware_image;
 using vorlane::testing::TestFolder;
 using vorlane::testing::write_file;
-
-std::string firmware_image(size_t payload) {
-  std::string bytes = "\x87\x77\xEF\xFC\xF0\x00\x00\x00";
-  bytes.resize(8 + payload, 'p');
-  return bytes;
-}
 
 std::string digest_of(const std::string& bytes) {
   return sha256_hex(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/firmware/image_fixture.hpp"
 #include "core/firmware/sidecar.hpp"
 #include "core/storage/convert.hpp"
 #include "core/storage/wav.hpp"
@@ -27,13 +28,6 @@ std::vector<std::uint8_t> sine_wav(size_t frames, std::uint32_t rate) {
   std::vector<std::int16_t> samples(frames);
   for (size_t i = 0; i < frames; ++i) samples[i] = static_cast<std::int16_t>(8000 * std::sin(i * 0.05));
   return storage::encode_wav16_mono_icmt(rate, samples, std::nullopt);
-}
-
-// 64 KB firmware image: "firmware update image (64 KB)".
-std::string firmware_image() {
-  std::string bytes = "\x87\x77\xEF\xFC\xF0\x00\x00\x00";
-  bytes.resize(8 + 65536, 'p');
-  return bytes;
 }
 
 std::string digest_of(const std::string& bytes) {
@@ -214,7 +208,7 @@ TEST_F(DroppedImport, WholeCallFailuresAndTheEmptyList) {
 }
 
 TEST_F(DroppedImport, FirmwareIsStoredFirstWithItsSidecar) {
-  const std::string image = firmware_image();
+  const std::string image = firmware::fixture::firmware_image(65536);
   const auto fw = put("fw.bin", image);
   put("fw.bin.sha256", digest_of(image) + "  fw.bin\n");
   const auto plain = put("plain.bin", image);
@@ -252,7 +246,7 @@ TEST_F(DroppedImport, FirmwareIsStoredFirstWithItsSidecar) {
 }
 
 TEST_F(DroppedImport, ASidecarThatCannotBeWrittenFailsTheItemButTheImageStays) {
-  const std::string image = firmware_image();
+  const std::string image = firmware::fixture::firmware_image(65536);
   const auto fw = put("fw.bin", image);
   put("fw.bin.sha256", digest_of(image));
   fs::create_directories(library / "firmware" / "fw.bin.sha256");  // in the way of the copy

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "core/firmware/drive_firmware.hpp"
+#include "core/firmware/image_fixture.hpp"
 #include "core/link/device_commands.hpp"
 #include "core/sim/virtual_drive.hpp"
 #include "core/testing/test_folder.hpp"
@@ -22,14 +23,9 @@ using vorlane::testing::names_in;
 using vorlane::testing::TestFolder;
 using vorlane::testing::write_file;
 
-std::string image(std::string header, size_t payload) {
-  header.resize(8 + payload, 'p');
-  return header;
-}
-
-const std::string kFirmware = image(std::string("\x87\x77\xEF\xFC\xF0\x00\x00\x00", 8), 1024);
-const std::string kNorData = image(std::string("\x87\x77\xEF\xFC\xD1\x23\x00\x00", 8), 65536);
-const std::string kBadMagic = image(std::string("\x00\x11\x22\x33\xF0\x00\x00\x00", 8), 1024);
+const std::string kFirmware = firmware::fixture::firmware_image(1024);
+const std::string kNorData = firmware::fixture::image(std::string_view("\x87\x77\xEF\xFC\xD1\x23\x00\x00", 8), 65536);
+const std::string kBadMagic = firmware::fixture::image(std::string_view("\x00\x11\x22\x33\xF0\x00\x00\x00", 8), 1024);
 
 TEST(PedalBootloader, InstallsOnlyAGoodImageFoundFirst) {
   const FirmwareVersion current{1, 6, 0};
