@@ -2,12 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <cstring>
-#include <numbers>
-#include <random>
 #include <vector>
 
+#include "bench/recording.hpp"
 #include "core/storage/convert.hpp"
 
 namespace {
@@ -16,46 +13,9 @@ using vorlane::storage::convert_for_sample;
 using vorlane::storage::convert_for_table;
 using vorlane::storage::TableMethod;
 
-void put16(std::vector<std::uint8_t>& b, std::uint16_t v) {
-  b.push_back(static_cast<std::uint8_t>(v));
-  b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
-  put16(b, static_cast<std::uint16_t>(v));
-  put16(b, static_cast<std::uint16_t>(v >> 16));
-}
-
-// A plucked-string-like tone with some noise, as integer PCM of 16 or 24 bits.
+// A plucked G string.
 std::vector<std::uint8_t> recording(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits, double seconds) {
-  const auto frames = static_cast<std::size_t>(seconds * rate);
-  const std::uint16_t width = bits / 8;
-  std::vector<std::uint8_t> b;
-  b.insert(b.end(), {'R', 'I', 'F', 'F'});
-  put32(b, static_cast<std::uint32_t>(36 + frames * channels * width));
-  b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  put32(b, 16);
-  put16(b, 1);
-  put16(b, channels);
-  put32(b, rate);
-  put32(b, rate * channels * width);
-  put16(b, static_cast<std::uint16_t>(channels * width));
-  put16(b, bits);
-  b.insert(b.end(), {'d', 'a', 't', 'a'});
-  put32(b, static_cast<std::uint32_t>(frames * channels * width));
-  std::mt19937 random(1);
-  std::normal_distribution<double> noise(0, 0.01);
-  for (std::size_t i = 0; i < frames; ++i) {
-    const double t = static_cast<double>(i) / rate;
-    double v = 0;
-    for (int h = 1; h <= 6; ++h) v += std::sin(2 * std::numbers::pi * 196.0 * h * t) / h;
-    v = 0.4 * v * std::exp(-t / 3) + noise(random);
-    for (std::uint16_t c = 0; c < channels; ++c) {
-      const auto s = static_cast<std::int32_t>(std::lround(v * ((1 << (bits - 1)) - 1)));
-      for (std::uint16_t k = 0; k < width; ++k) b.push_back(static_cast<std::uint8_t>(s >> (8 * k)));
-    }
-  }
-  return b;
+  return vorlane::bench::recording(rate, channels, bits, seconds, 196.0);
 }
 
 template <class Convert>
