@@ -53,8 +53,9 @@ void to_json(Json& j, const LibraryEntry& entry) {
 }
 
 bool is_safe_library_file(std::string_view name) {
+  // A NUL would end the name early for the OS, past the checks made here.
   return !name.empty() && name.front() != '.' && !name.contains('/') && !name.contains('\\') && !name.contains("..") &&
-         has_preset_extension(fs::path(name));
+         !name.contains('\0') && has_preset_extension(fs::path(name));
 }
 
 Result<std::vector<LibraryEntry>> library_list(const Result<fs::path>& app_data_dir) {

@@ -146,6 +146,7 @@ TEST(SafeLibraryFile, RefusesEverythingButAPlainPresetName) {
       {"a.vps", true},    {"a.VPS", true},     {"My_Preset! (1).vps", true}, {"../a.vps", false},  {".a.vps", false},
       {"a/b.vps", false}, {"a\\b.vps", false}, {"a..b.vps", false},          {"a.vps.bak", false}, {"", false},
       {".vps", false},    {"a.txt", false},    {"/etc/a.vps", false},        {"a.vps/", false},
+      {std::string("a\0.vps", 6), false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_safe_library_file(c.name), c.safe) << c.name;
 }
@@ -161,9 +162,12 @@ TEST_F(PresetLibrary, DeleteRefusesUnsafeNamesInQuotedForm) {
       {"a/b.vps", R"(bad file name: "a/b.vps")"},     {"a\\b.vps", R"(bad file name: "a\\b.vps")"},
       {"a..b.vps", R"(bad file name: "a..b.vps")"},   {"a.vps.bak", R"(bad file name: "a.vps.bak")"},
       {"a\n/b.vps", R"(bad file name: "a\n/b.vps")"},
+      {std::string("a.bin\0.vps", 10), R"(bad file name: "a.bin\0.vps")"},
   };
+  write_file(lib_ / "a.bin", "not a preset");
   for (const auto& c : cases) EXPECT_EQ(library_delete(app_data_, c.name).error(), c.error);
   EXPECT_EQ(read_text(outside), image_text('o'));
+  EXPECT_EQ(read_text(lib_ / "a.bin"), "not a preset");
 }
 
 TEST_F(PresetLibrary, DeleteRemovesTheFileAndReportsAMissingOne) {
