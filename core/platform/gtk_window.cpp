@@ -158,8 +158,9 @@ int GtkShell::run(Bridge& bridge, EventSink& events, const WindowSettings& setti
 
   page_.attach(view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  gtk_widget_show_all(window);
+  // The web process starts with the load; asked for first, it starts while the window is being mapped.
   webkit_web_view_load_uri(view, kUiPage);
+  gtk_widget_show_all(window);
   gtk_widget_grab_focus(GTK_WIDGET(view));
   gtk_main();
   return 0;
