@@ -22,9 +22,11 @@ run: build-release
 	else echo "No display (DISPLAY and WAYLAND_DISPLAY are unset): open this URL in a browser; Ctrl+C ends it."; \
 	  ./build/release/vorlane-librarian --serve $(APP_FLAGS); fi
 
-# After the C++ suites: the UI's lint and unit tests, the app in Chromium, and the window under Xvfb.
+# After the C++ suites: the C++ format and naming checks, the UI's lint and unit tests, the app in Chromium, and
+# the window under Xvfb.
 test: build-test
 	cd build/test && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --output-on-failure -j $(JOBS) --timeout 300
+	scripts/lint-cpp build/test
 	npm --prefix ui run lint
 	npm --prefix ui test
 	VORLANE_APP=$(CURDIR)/build/test/vorlane-librarian npm --prefix e2e test

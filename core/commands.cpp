@@ -103,8 +103,8 @@ std::vector<Command> build_table() {
       command("msc_eject", Mode::worker, [](Context& c) { return c.drive->msc_eject(); }),
       command("msc_status", Mode::worker, [](Context& c) { return c.drive->msc_status(); }),
       command(
-          "storage_slots", Mode::worker,
-          [](Context& c, string kind) { return storage::storage_slots(*c.drive, kind); }, Arg<string>{"kind"}),
+          "storage_slots", Mode::worker, [](Context& c, string kind) { return storage::storage_slots(*c.drive, kind); },
+          Arg<string>{"kind"}),
       command(
           "storage_export_slot", Mode::worker,
           [](Context& c, string kind, uint8_t slot) {

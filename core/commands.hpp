@@ -79,8 +79,7 @@ Command command(std::string_view name, Mode mode, F body, args::Arg<A>... arg) {
             // Braced initialisation decodes the arguments left to right.
             std::tuple<Result<A>...> decoded{args::take<A>(json, arg.key, name)...};
             std::optional<std::string> error;
-            std::apply([&](auto&... r) { ((error = !error && !r ? std::optional(r.error()) : error), ...); },
-                       decoded);
+            std::apply([&](auto&... r) { ((error = !error && !r ? std::optional(r.error()) : error), ...); }, decoded);
             if (error) return fail(*error);
             return std::apply([&](auto&... r) { return detail::to_result(body(ctx, std::move(*r)...)); }, decoded);
           }};

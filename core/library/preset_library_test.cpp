@@ -143,10 +143,11 @@ TEST(SafeLibraryFile, RefusesEverythingButAPlainPresetName) {
     std::string name;
     bool safe;
   } cases[] = {
-      {"a.vps", true},    {"a.VPS", true},     {"My_Preset! (1).vps", true}, {"../a.vps", false},  {".a.vps", false},
-      {"a/b.vps", false}, {"a\\b.vps", false}, {"a..b.vps", false},          {"a.vps.bak", false}, {"", false},
-      {".vps", false},    {"a.txt", false},    {"/etc/a.vps", false},        {"a.vps/", false},
-      {std::string("a\0.vps", 6), false},
+      {"a.vps", true},       {"a.VPS", true},     {"My_Preset! (1).vps", true},
+      {"../a.vps", false},   {".a.vps", false},   {"a/b.vps", false},
+      {"a\\b.vps", false},   {"a..b.vps", false}, {"a.vps.bak", false},
+      {"", false},           {".vps", false},     {"a.txt", false},
+      {"/etc/a.vps", false}, {"a.vps/", false},   {std::string("a\0.vps", 6), false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_safe_library_file(c.name), c.safe) << c.name;
 }
@@ -158,9 +159,12 @@ TEST_F(PresetLibrary, DeleteRefusesUnsafeNamesInQuotedForm) {
   const struct {
     std::string name, error;
   } cases[] = {
-      {"../a.vps", R"(bad file name: "../a.vps")"},   {".a.vps", R"(bad file name: ".a.vps")"},
-      {"a/b.vps", R"(bad file name: "a/b.vps")"},     {"a\\b.vps", R"(bad file name: "a\\b.vps")"},
-      {"a..b.vps", R"(bad file name: "a..b.vps")"},   {"a.vps.bak", R"(bad file name: "a.vps.bak")"},
+      {"../a.vps", R"(bad file name: "../a.vps")"},
+      {".a.vps", R"(bad file name: ".a.vps")"},
+      {"a/b.vps", R"(bad file name: "a/b.vps")"},
+      {"a\\b.vps", R"(bad file name: "a\\b.vps")"},
+      {"a..b.vps", R"(bad file name: "a..b.vps")"},
+      {"a.vps.bak", R"(bad file name: "a.vps.bak")"},
       {"a\n/b.vps", R"(bad file name: "a\n/b.vps")"},
       {std::string("a.bin\0.vps", 10), R"(bad file name: "a.bin\0.vps")"},
   };

@@ -7,7 +7,7 @@
 namespace vorlane::platform {
 
 std::string_view mime_type_for(std::string_view path) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> types = {{
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kTypes = {{
       {".html", "text/html; charset=utf-8"},
       {".js", "text/javascript; charset=utf-8"},
       {".css", "text/css; charset=utf-8"},
@@ -16,7 +16,7 @@ std::string_view mime_type_for(std::string_view path) {
       {".ico", "image/x-icon"},
       {".json", "application/json"},
   }};
-  for (const auto& [extension, type] : types) {
+  for (const auto& [extension, type] : kTypes) {
     if (path.ends_with(extension)) return type;
   }
   return "application/octet-stream";

@@ -173,15 +173,13 @@ Result<ConvertResult> convert_for_table(std::span<const std::uint8_t> wav, Table
   if (!info) return fail(info.error());
   if (info->frames == kTableValues || info->frames == 2 * kTableValues) return table_of_right_length(wav, *info);
   switch (method) {
-    case TableMethod::Auto:
-      return table_from_wavetable_frames(wav, *info);
+    case TableMethod::Auto: return table_from_wavetable_frames(wav, *info);
     case TableMethod::Slice: {
       const auto signal = decode_mono_f32(wav, *info);
       if (!signal) return fail(signal.error());
       return sliced(*signal, fmt::format("sliced {}smp → 64×128", info->frames));
     }
-    case TableMethod::Pitch:
-      return table_from_pitch(wav, *info);
+    case TableMethod::Pitch: return table_from_pitch(wav, *info);
   }
   std::unreachable();
 }

@@ -13,7 +13,8 @@
 
 namespace vorlane::storage {
 
-enum class TableMethod { Auto, Slice, Pitch };
+// Capitalised: `auto` is a keyword.
+enum class TableMethod { Auto, Slice, Pitch };  // NOLINT(readability-identifier-naming)
 
 // "auto", "slice" or "pitch", exactly.
 Result<TableMethod> parse_table_method(std::string_view text);

@@ -16,11 +16,12 @@ constexpr std::size_t kLanes = (kSemitones + 3) / 4 * 4;
 
 // The firmware computes its coefficients with these exact roundings; the detector's answers depend on them.
 void tune(Pdct& d, float fs) {
-  constexpr double pi = std::numbers::pi;
+  constexpr double kPi = std::numbers::pi;
   for (std::size_t k = 0; k < kSemitones; ++k) {
     const float f = semitone_frequency(static_cast<int>(k));
-    const double omega = 2.0 * pi * static_cast<double>(f);
-    const auto damping = static_cast<float>(static_cast<double>(static_cast<float>(omega * 0.028879128396511078)) / pi);
+    const double omega = 2.0 * kPi * static_cast<double>(f);
+    const auto damping =
+        static_cast<float>(static_cast<double>(static_cast<float>(omega * 0.028879128396511078)) / kPi);
     const float q = damping / fs;
     const auto r = static_cast<float>(std::exp(-static_cast<double>(q)));
     const float theta = static_cast<float>(omega) / fs;

@@ -28,12 +28,12 @@ Vec load(const float* p) {
 }
 
 std::array<float, kDecimatorTaps> design_decimator() {
-  constexpr double pi = std::numbers::pi;
-  const auto sinc = [&](double u) { return u == 0 ? 1.0 : std::sin(pi * u) / (pi * u); };
+  constexpr double kPi = std::numbers::pi;
+  const auto sinc = [&](double u) { return u == 0 ? 1.0 : std::sin(kPi * u) / (kPi * u); };
   std::array<double, kDecimatorTaps> raw{};
   double sum = 0;
   for (std::size_t k = 0; k < kDecimatorTaps; ++k) {
-    const double window = 0.54 - 0.46 * std::cos(2.0 * pi * static_cast<double>(k) / 154.0);
+    const double window = 0.54 - 0.46 * std::cos(2.0 * kPi * static_cast<double>(k) / 154.0);
     raw[k] = 0.48 * sinc(0.48 * (static_cast<double>(k) - static_cast<double>(kCenter))) * window;
     sum += raw[k];
   }
@@ -105,7 +105,7 @@ std::vector<float> fir_decimate_2x(std::span<const float> x, std::size_t max_val
 std::vector<float> resample_sinc(std::span<const float> x, std::uint32_t source_rate, std::size_t max_values) {
   const std::size_t n = x.size();
   if (n == 0 || source_rate == kTargetRate) return {x.begin(), x.begin() + std::min(n, max_values)};
-  constexpr double pi = std::numbers::pi;
+  constexpr double kPi = std::numbers::pi;
   const double rho = static_cast<double>(source_rate) / static_cast<double>(kTargetRate);
   // Downsampling widens the kernel and lowers its cutoff below the new Nyquist rate.
   std::int64_t half_width = 32;
@@ -118,8 +118,8 @@ std::vector<float> resample_sinc(std::span<const float> x, std::uint32_t source_
   const auto last = static_cast<std::int64_t>(n) - 1;
   const auto taps = static_cast<std::size_t>(2 * half_width + 1);
   const auto window_and_kernel = [&](double d) {
-    const double w = 0.42 + 0.5 * std::cos(pi * d / w_width) + 0.08 * std::cos(2.0 * pi * d / w_width);
-    const double s = d == 0 ? cutoff : std::sin(pi * cutoff * d) / (pi * d);
+    const double w = 0.42 + 0.5 * std::cos(kPi * d / w_width) + 0.08 * std::cos(2.0 * kPi * d / w_width);
+    const double s = d == 0 ? cutoff : std::sin(kPi * cutoff * d) / (kPi * d);
     return std::pair{w, s};
   };
 
@@ -168,12 +168,9 @@ RateConverted convert_to_data_rate(std::vector<float> signal, std::uint32_t rate
     case 24000:
       if (signal.size() > max_values) signal.resize(max_values);
       return {std::move(signal), rate};
-    case 44100:
-      return {fir_decimate_2x(signal, max_values), 22050};
-    case 48000:
-      return {fir_decimate_2x(signal, max_values), 24000};
-    default:
-      return {resample_sinc(signal, rate, max_values), 24000};
+    case 44100: return {fir_decimate_2x(signal, max_values), 22050};
+    case 48000: return {fir_decimate_2x(signal, max_values), 24000};
+    default: return {resample_sinc(signal, rate, max_values), 24000};
   }
 }
 

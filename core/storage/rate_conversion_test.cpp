@@ -117,7 +117,7 @@ TEST(ResampleSinc, KeepsTonesBelowTheNewNyquistRate) {
 // Sources whose ratio to 24 kHz has few binary fractional digits reuse their taps; the values must be
 // those of the plain computation.
 TEST(ResampleSinc, ReusedTapsGiveThePlainValues) {
-  constexpr double pi = std::numbers::pi;
+  constexpr double kPi = std::numbers::pi;
   for (const std::uint32_t rate : {96000u, 12000u, 36000u, 3000u, 8000u}) {
     const auto x = noise(rate / 100, rate);
     const auto y = resample_sinc(x, rate);
@@ -132,8 +132,8 @@ TEST(ResampleSinc, ReusedTapsGiveThePlainValues) {
       for (std::int64_t j = std::max<std::int64_t>(j0 - half_width, 0);
            j <= std::min<std::int64_t>(j0 + half_width, std::ssize(x) - 1); ++j) {
         const double d = t - static_cast<double>(j);
-        const double w = 0.42 + 0.5 * std::cos(pi * d / half_width) + 0.08 * std::cos(2.0 * pi * d / half_width);
-        const double s = d == 0 ? cutoff : std::sin(pi * cutoff * d) / (pi * d);
+        const double w = 0.42 + 0.5 * std::cos(kPi * d / half_width) + 0.08 * std::cos(2.0 * kPi * d / half_width);
+        const double s = d == 0 ? cutoff : std::sin(kPi * cutoff * d) / (kPi * d);
         sum += static_cast<double>(x[j]) * w * s;
         weight += w * s;
       }

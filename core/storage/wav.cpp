@@ -189,17 +189,10 @@ Result<std::vector<float>> decode_mono_f32(std::span<const std::uint8_t> bytes, 
     return out;
   }
   switch (info.bits) {
-    case 8:
-      mix([](const std::uint8_t* p) { return static_cast<float>(int{*p} - 128) / 128.0f; });
-      break;
-    case 16:
-      mix([](const std::uint8_t* p) { return static_cast<float>(read_le<std::int16_t>(p)) / 32768.0f; });
-      break;
-    case 24:
-      mix([](const std::uint8_t* p) { return static_cast<float>(read_s24(p)) / 8388608.0f; });
-      break;
-    default:
-      mix([](const std::uint8_t* p) { return static_cast<float>(read_le<std::int32_t>(p)) / 2147483648.0f; });
+    case 8: mix([](const std::uint8_t* p) { return static_cast<float>(int{*p} - 128) / 128.0f; }); break;
+    case 16: mix([](const std::uint8_t* p) { return static_cast<float>(read_le<std::int16_t>(p)) / 32768.0f; }); break;
+    case 24: mix([](const std::uint8_t* p) { return static_cast<float>(read_s24(p)) / 8388608.0f; }); break;
+    default: mix([](const std::uint8_t* p) { return static_cast<float>(read_le<std::int32_t>(p)) / 2147483648.0f; });
   }
   return out;
 }
