@@ -13,6 +13,7 @@
 
 #include "bench/recording.hpp"
 #include "core/storage/local_wavs.hpp"
+#include "core/testing/temp_folder.hpp"
 
 namespace {
 
@@ -24,9 +25,7 @@ using vorlane::bench::recording;
 class Library {
  public:
   Library() {
-    std::string tmpl = (fs::temp_directory_path() / "vorlane_storage_bench_XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
-    app_data_ = tmpl;
+    if (folder_.path().empty()) std::abort();
     const std::uint32_t rates[] = {44100, 48000, 96000};
     const std::uint16_t bits[] = {16, 24, 32};
     for (const char* kind : {"samples", "tables"}) fs::create_directories(app_data_ / "library" / kind);
@@ -39,15 +38,11 @@ class Library {
       }
     }
   }
-  ~Library() {
-    std::error_code ec;
-    fs::remove_all(app_data_, ec);
-  }
-
   const fs::path& app_data() const { return app_data_; }
 
  private:
-  fs::path app_data_;
+  vorlane::testing::TempFolder folder_;
+  const fs::path app_data_ = folder_.path();
 };
 
 const Library& library() {

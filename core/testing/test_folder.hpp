@@ -14,28 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "core/testing/temp_folder.hpp"
+
 namespace vorlane::testing {
 
 namespace fs = std::filesystem;
 
-class TestFolder {
+// A TempFolder whose failure to be made fails the test.
+class TestFolder : public TempFolder {
  public:
   TestFolder() {
-    std::string tmpl = (fs::temp_directory_path() / "vorlane_test_XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = tmpl;
+    if (path().empty()) ADD_FAILURE() << "mkdtemp failed";
   }
-  TestFolder(const TestFolder&) = delete;
-  TestFolder& operator=(const TestFolder&) = delete;
-  ~TestFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
 };
 
 inline void write_file(const fs::path& path, const std::string& bytes) {
