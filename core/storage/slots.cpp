@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
+#include <vector>
 
 #include "core/file_bytes.hpp"
 #include "core/library/library.hpp"
@@ -209,12 +211,15 @@ Result<std::string> storage_import_wav(const Result<fs::path>& app_data_dir, Dri
   };
   for (const fs::path& old : *old_wavs) {
     // AppleDouble files are the Finder's leftovers, and a file that cannot be read cannot be put back.
-    auto old_bytes = read_file_bytes(old);
+    std::optional<std::vector<std::uint8_t>> old_bytes;
+    if (!is_apple_double(old)) {
+      if (auto read = read_file_bytes(old)) old_bytes = std::move(*read);
+    }
     if (!fs::remove(old, ec) && ec) {
       put_back();
       return fail("remove old wav failed: " + os_error_text(ec));
     }
-    if (old_bytes && !is_apple_double(old)) removed.emplace_back(old, std::move(*old_bytes));
+    if (old_bytes) removed.emplace_back(old, std::move(*old_bytes));
   }
 
   const std::string stem = placed_stem(source);
