@@ -11,6 +11,7 @@
 #include "core/dispatcher.hpp"
 #include "core/firmware/image_fixture.hpp"
 #include "core/storage/test_drive.hpp"
+#include "core/testing/command_rows.hpp"
 #include "core/testing/temp_home.hpp"
 #include "core/testing/virtual_link.hpp"
 
@@ -35,18 +36,13 @@ struct FirmwareCommands : ::testing::Test, testing::TempHome {
 };
 
 TEST_F(FirmwareCommands, RowsInTheirPlaceAndMode) {
-  const auto& table = command_table();
-  const char* rows[] = {"storage_fw_status", "storage_fw_local_list",   "storage_fw_install",
-                        "storage_fw_clear",  "storage_fw_local_reveal", "import_dropped"};
-  const Command* first = find_command(rows[0]);
-  ASSERT_NE(first, nullptr);
-  for (size_t i = 0; i < std::size(rows); ++i) {
-    ASSERT_LT(first - table.data() + i, table.size());
-    const Command& row = first[i];
-    EXPECT_EQ(row.name, rows[i]);
-    EXPECT_EQ(row.mode, row.name == "storage_fw_local_reveal" ? Mode::main : Mode::worker) << row.name;
-  }
-  EXPECT_EQ(first - table.data(), 25);
+  const testing::CommandRow rows[] = {
+      {"storage_fw_status", Mode::worker},     {"storage_fw_local_list", Mode::worker},
+      {"storage_fw_install", Mode::worker},    {"storage_fw_clear", Mode::worker},
+      {"storage_fw_local_reveal", Mode::main}, {"import_dropped", Mode::worker},
+  };
+  testing::expect_consecutive_rows(rows);
+  EXPECT_EQ(find_command(rows[0].first) - command_table().data(), 25);
 }
 
 TEST_F(FirmwareCommands, LocalImagesInstalledOnTheDriveAndCleared) {

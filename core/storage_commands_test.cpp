@@ -12,6 +12,7 @@
 #include "core/dispatcher.hpp"
 #include "core/sim/virtual_drive.hpp"
 #include "core/storage/wav_fixture.hpp"
+#include "core/testing/command_rows.hpp"
 #include "core/testing/recording_sink.hpp"
 #include "core/testing/temp_home.hpp"
 
@@ -37,21 +38,12 @@ struct StorageCommands : ::testing::Test, testing::TempHome {
 };
 
 TEST(StorageCommandTable, RowsInOrderWithTheirModes) {
-  const std::pair<const char*, Mode> rows[] = {
+  const testing::CommandRow rows[] = {
       {"msc_eject", Mode::worker},           {"msc_status", Mode::worker},         {"storage_slots", Mode::worker},
       {"storage_export_slot", Mode::worker}, {"storage_local_list", Mode::worker}, {"storage_import_wav", Mode::worker},
       {"storage_delete_slot", Mode::worker}, {"storage_local_reveal", Mode::main},
   };
-  const Command* previous = nullptr;
-  for (const auto& [name, mode] : rows) {
-    const Command* command = find_command(name);
-    ASSERT_NE(command, nullptr) << name;
-    EXPECT_EQ(command->mode, mode) << name;
-    if (previous) {
-      EXPECT_EQ(command, previous + 1) << name;
-    }
-    previous = command;
-  }
+  testing::expect_consecutive_rows(rows);
 }
 
 TEST_F(StorageCommands, DriveStatusAndEject) {
