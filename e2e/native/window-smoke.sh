@@ -43,11 +43,14 @@ wait_for() {
   for _ in $(seq 1 $((limit * 10))); do "$@" && return 0; sleep 0.1; done
   return 1
 }
-# Key and pointer events reach the menu only after the web process has seen them, which the first time can take
-# seconds on a loaded machine with a sanitizer build: the waits end as soon as the event is there.
-patience=30
+# Key and pointer events reach the menu only after the web process has seen them; the waits end as soon as the
+# event is there.
+patience=10
 count() { grep -cxF "$1" "$events" || true; }
 geometry() { xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p'; }
+# Conditions for wait_for: each poll looks again (a "$(...)" in wait_for's own arguments would be read once).
+count_is() { [ "$(count "$1")" = "$2" ]; }
+geometry_is() { [ "$(geometry)" = "$1" ]; }
 
 wait_for 90 grep -q "page ready" "$log" || fail "the page did not report ready"
 grep "page ready" "$log"
@@ -56,17 +59,17 @@ wid=$(xdotool search --sync --onlyvisible --name '^VORLANE Librarian$' | head -1
 [ "$(geometry)" = "1760x980" ] || fail "size is $(geometry), not 1760x980"
 
 xdotool windowsize "$wid" 800 500
-wait_for "$patience" test "$(geometry)" = "1140x700" || fail "shrunk to $(geometry), below 1140x700"
+wait_for "$patience" geometry_is 1140x700 || fail "shrunk to $(geometry), below 1140x700"
 xdotool windowsize "$wid" 1760 980
-wait_for "$patience" test "$(geometry)" = "1760x980" || fail "did not grow back: $(geometry)"
+wait_for "$patience" geometry_is 1760x980 || fail "did not grow back: $(geometry)"
 
 undo='{"event":"menu://undo","payload":null}'
 redo='{"event":"menu://redo","payload":null}'
 xdotool windowfocus --sync "$wid"
 xdotool key ctrl+z
-wait_for "$patience" test "$(count "$undo")" = 1 || fail "Ctrl+Z gave $(count "$undo") undo events"
+wait_for "$patience" count_is "$undo" 1 || fail "Ctrl+Z gave $(count "$undo") undo events"
 xdotool key ctrl+shift+z
-wait_for "$patience" test "$(count "$redo")" = 1 || fail "Ctrl+Shift+Z gave $(count "$redo") redo events"
+wait_for "$patience" count_is "$redo" 1 || fail "Ctrl+Shift+Z gave $(count "$redo") redo events"
 sleep 0.5
 [ "$(count "$undo")" = 1 ] || fail "Ctrl+Z gave $(count "$undo") undo events"
 
@@ -75,7 +78,7 @@ eval "$(xdotool getwindowgeometry --shell "$wid")"
 xdotool mousemove --sync $((X + 160)) $((Y + 12)) click 1
 sleep 0.5
 xdotool mousemove --sync $((X + 180)) $((Y + 40)) click 1
-wait_for "$patience" test "$(count "$undo")" = 2 || fail "Edit > Undo by mouse gave no undo event"
+wait_for "$patience" count_is "$undo" 2 || fail "Edit > Undo by mouse gave no undo event"
 [ "$(grep -c . "$events")" = 3 ] || fail "unexpected events: $(cat "$events")"
 
 # Two files dragged from another window and dropped at (800, 400) on the screen; then a drag that only passes.
