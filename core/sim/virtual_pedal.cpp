@@ -61,12 +61,14 @@ struct VirtualPedal::Shared {
 
   bool chance(double p) { return p > 0 && std::uniform_real_distribution<double>(0, 1)(random) < p; }
 
-  // Which message sends the next report, and when that report reaches the host.
+  // Which message sends the next report, and when that report reaches the host: paced, at the end of the
+  // frame that carries it, as an interrupt IN transfer completes.
   std::optional<std::pair<size_t, Clock::time_point>> next_report() const {
+    const auto transfer = pacing ? kReportInterval : Clock::duration{};
     std::optional<std::pair<size_t, Clock::time_point>> next;
     for (size_t k = 0; k < outgoing.size(); ++k) {
       const size_t i = (turn + k) % outgoing.size();
-      const auto at = std::max(outgoing[i].not_before, next_slot);
+      const auto at = std::max(outgoing[i].not_before, next_slot) + transfer;
       if (!next || at < next->second) next = {i, at};
     }
     return next;
@@ -90,7 +92,7 @@ struct VirtualPedal::Shared {
       }
       host_buffer.push_back(std::move(outgoing[i].reports.front()));
       outgoing[i].reports.pop_front();
-      next_slot = pacing ? at + kReportInterval : at;
+      next_slot = at;
       if (outgoing[i].reports.empty()) {
         outgoing.erase(outgoing.begin() + static_cast<std::ptrdiff_t>(i));
         turn = outgoing.empty() ? 0 : i % outgoing.size();
