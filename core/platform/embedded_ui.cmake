@@ -27,4 +27,4 @@ add_library(vorlane_embedded_ui STATIC ${CMAKE_CURRENT_LIST_DIR}/embedded_ui.cpp
 target_include_directories(vorlane_embedded_ui PUBLIC ${PROJECT_SOURCE_DIR})
 add_executable(vorlane_embedded_ui_tests ${CMAKE_CURRENT_LIST_DIR}/embedded_ui_test.cpp)
 target_link_libraries(vorlane_embedded_ui_tests PRIVATE vorlane_embedded_ui GTest::gtest_main GTest::gmock)
-gtest_discover_tests(vorlane_embedded_ui_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "VORLANE_TEST=1")
+gtest_discover_tests(vorlane_embedded_ui_tests DISCOVERY_TIMEOUT 60 PROPERTIES ${VORLANE_TEST_PROPERTIES})

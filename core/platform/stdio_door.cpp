@@ -1,20 +1,59 @@
 #include "core/platform/stdio_door.hpp"
 
+#include <fmt/core.h>
+
 #include <istream>
 #include <ostream>
-#include <string>
 
 #include "core/bridge.hpp"
 
 namespace vorlane {
 
-void LineWriter::write(const std::string& line) {
-  std::lock_guard lock(mutex_);
-  out_ << line << '\n';
-  out_.flush();
+LineWriter::LineWriter(std::ostream& out, size_t max_backlog_bytes) : max_backlog_bytes_(max_backlog_bytes), out_(out) {
+  thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
 }
 
-void LineWriter::emit(std::string_view name, Json payload) { write(Bridge::event_text(name, payload)); }
+void LineWriter::write(std::string line) {
+  {
+    std::lock_guard lock(mutex_);
+    backlog_bytes_ += line.size() + 1;
+    lines_.push_back(std::move(line));
+  }
+  waiting_.notify_one();
+}
+
+void LineWriter::emit(std::string_view name, Json payload) {
+  std::string line = Bridge::event_text(name, payload);
+  {
+    std::lock_guard lock(mutex_);
+    if (backlog_bytes_ + line.size() > max_backlog_bytes_) {
+      if (!dropping_) fmt::print(stderr, "vorlane-librarian: standard output is not being read; dropping events\n");
+      dropping_ = true;
+      return;
+    }
+    dropping_ = false;
+  }
+  write(std::move(line));
+}
+
+void LineWriter::run(std::stop_token stop) {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    waiting_.wait(lock, stop, [this] { return !lines_.empty(); });
+    if (lines_.empty()) return;  // stopped, and everything is written
+    std::deque<std::string> batch;
+    batch.swap(lines_);
+    lock.unlock();
+    size_t written = 0;
+    for (const std::string& line : batch) {
+      out_ << line << '\n';
+      written += line.size() + 1;
+    }
+    out_.flush();
+    lock.lock();
+    backlog_bytes_ -= written;
+  }
+}
 
 int run_stdio(Bridge& bridge, std::istream& in) {
   std::string line;

@@ -2,6 +2,8 @@
 # The scripting front door end to end: a real process fed lines on stdin.
 set -euo pipefail
 app="$1"
+listed=$(printf '{"id":1,"cmd":"list_hid_devices","args":{}}\n' | "$app" --stdio --simulate)
+grep -qF '"path":"virtual:pedal"' <<<"$listed" || { echo "the one-line listing misses the virtual pedal: $listed"; exit 1; }
 out=$(printf '%s\n' \
   '{"id":1,"cmd":"list_hid_devices","args":{}}' \
   '{"id":2,"cmd":"connect","args":{}}' \
