@@ -35,6 +35,12 @@ TEST_F(BridgeFixture, AnswersEveryMessageAndSurvivesBadOnes) {
       {"not json", R"({"id":null,"err":"malformed message: not valid JSON"})"},
       {"[1,2]", R"({"id":null,"err":"malformed message: expected a JSON object"})"},
       {std::string(100000, '['), R"({"id":null,"err":"malformed message: nested deeper than 64"})"},
+      {R"({"id":8,"cmd":"disconnect","args":)" + std::string(63, '[') + std::string(63, ']') + "}",
+       R"({"id":8,"err":"arguments of command `disconnect` must be an object"})"},
+      {R"({"id":9,"cmd":"disconnect","args":)" + std::string(64, '[') + std::string(64, ']') + "}",
+       R"({"id":null,"err":"malformed message: nested deeper than 64"})"},
+      {R"({"id":10,"cmd":"nope","note":")" + std::string(100, '[') + R"(\"{"})",
+       R"({"id":10,"err":"unknown command `nope`"})"},
       {"{\"id\":7,\"cmd\":\"bad\xff\"}", R"({"id":null,"err":"malformed message: not valid JSON"})"},
   };
   for (const auto& c : cases) {

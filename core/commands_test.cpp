@@ -6,6 +6,7 @@
 
 #include "core/dispatcher.hpp"
 #include "core/sim/virtual_hid.hpp"
+#include "core/testing/command_rows.hpp"
 #include "core/testing/recording_sink.hpp"
 #include "core/testing/temp_home.hpp"
 
@@ -234,8 +235,15 @@ TEST_F(CommandsFixture, DeviceCommandsAnswerInTheirShapes) {
   EXPECT_EQ(call("mode_switch_to_storage").value(), nullptr);
 }
 
-TEST(CommandTable, RegistrationOrderAndModes) {
-  const std::pair<const char*, Mode> rows[] = {
+// The link, device, stream, file and library rows; the storage and firmware rows between them are checked
+// beside their own commands.
+TEST(CommandTable, RowsAndModes) {
+  EXPECT_EQ(command_table().size(), 47u);
+  EXPECT_EQ(&command_table().front(), find_command("list_hid_devices"));
+  const testing::CommandRow device_rows[] = {
+      {"list_hid_devices", Mode::main},
+      {"connect", Mode::main},
+      {"disconnect", Mode::main},
       {"echo", Mode::main},
       {"device_info", Mode::main},
       {"preset_meta_read", Mode::main},
@@ -250,33 +258,18 @@ TEST(CommandTable, RegistrationOrderAndModes) {
       {"reboot", Mode::main},
       {"engage_ctrl", Mode::main},
       {"status_read", Mode::main},
-      {"param_set", Mode::main},
-      {"param_get", Mode::main},
-      {"stream_subscribe", Mode::main},
-      {"screen_capture", Mode::worker},
-      {"save_vps", Mode::main},
-      {"save_capture_png", Mode::main},
-      {"library_list", Mode::main},
-      {"library_save", Mode::main},
-      {"library_overwrite", Mode::main},
-      {"library_reveal", Mode::main},
-      {"library_delete", Mode::main},
-      {"library_rename", Mode::main},
-      {"backup_save_all", Mode::worker},
-      {"backup_list", Mode::main},
-      {"backup_read", Mode::main},
+  };
+  testing::expect_consecutive_rows(device_rows);
+  const testing::CommandRow later_rows[] = {
+      {"param_set", Mode::main},         {"param_get", Mode::main},      {"stream_subscribe", Mode::main},
+      {"screen_capture", Mode::worker},  {"save_vps", Mode::main},       {"save_capture_png", Mode::main},
+      {"library_list", Mode::main},      {"library_save", Mode::main},   {"library_overwrite", Mode::main},
+      {"library_reveal", Mode::main},    {"library_delete", Mode::main}, {"library_rename", Mode::main},
+      {"backup_save_all", Mode::worker}, {"backup_list", Mode::main},    {"backup_read", Mode::main},
       {"backup_delete", Mode::main},
   };
-  const Command* previous = nullptr;
-  for (const auto& [name, mode] : rows) {
-    const Command* c = find_command(name);
-    ASSERT_NE(c, nullptr) << name;
-    EXPECT_EQ(c->mode, mode) << name;
-    if (previous) {
-      EXPECT_GT(c, previous) << name << " is registered out of order";
-    }
-    previous = c;
-  }
+  testing::expect_consecutive_rows(later_rows);
+  EXPECT_EQ(&command_table().back(), find_command("backup_delete"));
 }
 
 // A capture keeps a worker waiting for 565 paced reports; a status read meanwhile goes out at once on its own SEQ.
