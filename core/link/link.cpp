@@ -129,7 +129,7 @@ std::optional<uint8_t> Transactions::choose_seq() {
 Result<std::unique_ptr<HidDevice>> open_stm32(HidLibrary& library, const std::optional<std::string>& path) {
   if (path) {
     if (const auto nul = path->find('\0'); nul != std::string::npos) {
-      return fail(fmt::format("nul byte found in provided data at position: {}", nul));
+      return fail(fmt::format("failed to open device: nul byte found in provided data at position: {}", nul));
     }
     auto device = library.open_path(*path);
     if (!device) return fail("failed to open device: " + device.error());

@@ -5,6 +5,7 @@
 #include <future>
 #include <thread>
 
+#include "core/link/notifications.hpp"
 #include "core/testing/virtual_link.hpp"
 
 namespace vorlane::link {
@@ -48,6 +49,7 @@ TEST_F(LinkFixture, ConnectEchoDisconnect) {
   EXPECT_TRUE(events.take("hid://disconnected"));
   EXPECT_EQ(echo({1}).error(), "not connected");
   hid.disconnect();  // idle: nothing happens
+  EXPECT_EQ(events.count("hid://disconnected"), 1u);
   ASSERT_TRUE(hid.connect(std::string(sim::kVirtualPath)));
   EXPECT_TRUE(echo({2}));
 }
@@ -56,7 +58,7 @@ TEST_F(LinkFixture, OpenFailures) {
   EXPECT_EQ(hid.connect(std::string("/dev/hidraw-gone")).error(),
             "failed to open device: No such file or directory (os error 2)");
   EXPECT_EQ(hid.connect(std::string("virtual:pedal\0x", 15)).error(),
-            "nul byte found in provided data at position: 13");
+            "failed to open device: nul byte found in provided data at position: 13");
   pedal.unplug();
   EXPECT_EQ(hid.connect(std::nullopt).error(),
             "failed to open device: no HID device with vendor id 0x0483 and product id 0x5750");
@@ -72,6 +74,9 @@ TEST_F(LinkFixture, UnplugEndsTheThreadAndLeavesADeadLink) {
   auto disconnected = events.take("hid://disconnected");
   ASSERT_TRUE(disconnected);
   EXPECT_TRUE(disconnected->is_null());
+  std::vector<std::string> order;
+  for (const auto& e : events.events()) order.push_back(e.name);
+  EXPECT_EQ(order, (std::vector<std::string>{"hid://error", "hid://disconnected"}));
   EXPECT_EQ(echo({1}).error(), "I/O thread is gone");
   pedal.replug();
   EXPECT_EQ(hid.connect(std::nullopt).error(), "already connected");
@@ -110,6 +115,17 @@ TEST_F(LinkFixture, SequenceNumbersRunAndWrapOnTheWire) {
   const auto received = pedal.received();
   ASSERT_EQ(received.size(), 257u);
   for (int i = 0; i < 257; ++i) EXPECT_EQ(received[i].seq, i % 256);
+}
+
+TEST_F(LinkFixture, ARequestStillWaitingKeepsItsSeqWhenTheNumbersComeRound) {
+  ASSERT_TRUE(hid.connect(std::nullopt));
+  pedal.drop_responses(1);
+  auto waiting = std::async(std::launch::async, [&] { return echo({1}, 3s); });
+  wait_received(1);
+  for (int i = 1; i < 256; ++i) ASSERT_TRUE(echo({1})) << i;
+  ASSERT_TRUE(echo({1}));
+  EXPECT_EQ(pedal.received().back().seq, 1);  // 0 is still taken
+  EXPECT_EQ(waiting.get().error(), "no response to request 0x01 (SEQ 0) within 3s");
 }
 
 TEST_F(LinkFixture, TimeoutAndLateResponse) {
@@ -216,6 +232,25 @@ TEST_F(LinkFixture, NotificationsAndStreamsBecomeEvents) {
   EXPECT_EQ(keys, "viz_type engage_level color rms state samples ");
 }
 
+// Payloads off the link are whole chunks, so these two lengths are only reachable by calling in directly.
+TEST(EventForMessage, ShortBankAssignAndTelemetryPayloadsAreMalformed) {
+  const struct {
+    uint8_t type;
+    size_t length;
+    const char* text;
+  } cases[] = {
+      {0xC2, 9, "malformed NOTIFY_BANK_ASSIGN payload"},
+      {0xD2, 5, "malformed telemetry STREAM_DATA payload"},
+      {0xD0, 133, "malformed viz STREAM_DATA payload"},
+  };
+  for (const auto& c : cases) {
+    const Event e = event_for_message(Message{c.type, 0, Bytes(c.length)});
+    EXPECT_EQ(e.name, "hid://error");
+    EXPECT_EQ(e.payload, c.text);
+    EXPECT_NE(event_for_message(Message{c.type, 0, Bytes(c.length + 1)}).name, "hid://error");
+  }
+}
+
 TEST_F(LinkFixture, GarbageIsReportedAndTheLinkGoesOn) {
   ASSERT_TRUE(hid.connect(std::nullopt));
   pedal.send_report(Bytes(63, 1));
@@ -243,7 +278,12 @@ TEST_F(LinkFixture, EncodingErrorsReturnTheCodecText) {
   ASSERT_TRUE(hid.connect(std::nullopt));
   const Bytes huge(kMaxPayload + 1);
   EXPECT_EQ(echo(huge).error(), "message payload of 3801031 bytes exceeds u16 chunk count");
-  EXPECT_TRUE(echo({1}));  // its SEQ was released
+  // The refused request took SEQ 0 and gave it back: when the numbers come round, 0 is free again.
+  for (int i = 1; i <= 256; ++i) ASSERT_TRUE(echo({1})) << i;
+  const auto received = pedal.received();
+  ASSERT_EQ(received.size(), 256u);
+  EXPECT_EQ(received.front().seq, 1);
+  EXPECT_EQ(received.back().seq, 0);
 }
 
 TEST(LinkPacing, ManyThreadsShareOneLink) {
