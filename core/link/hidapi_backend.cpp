@@ -74,6 +74,12 @@ class Hidapi final : public HidLibrary {
   Result<std::vector<HidDeviceInfo>> enumerate() override {
     std::vector<HidDeviceInfo> out;
     hid_device_info* list = hid_enumerate(0, 0);
+    // hidapi answers NULL both when it fails and when there is nothing to list; only its error text tells which.
+    if (!list) {
+      std::string text = narrow(hid_error(nullptr));
+      if (text.empty() || text == "Success" || text == "No HID devices found in the system.") return out;
+      return fail(std::move(text));
+    }
     for (auto* d = list; d; d = d->next) {
       out.push_back({d->vendor_id, d->product_id, optional_text(d->product_string),
                      optional_text(d->manufacturer_string), optional_text(d->serial_number),

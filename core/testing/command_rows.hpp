@@ -18,7 +18,9 @@ inline void expect_consecutive_rows(std::span<const CommandRow> rows) {
     const commands::Command* command = commands::find_command(name);
     ASSERT_NE(command, nullptr) << name;
     EXPECT_EQ(command->mode, mode) << name;
-    if (previous) EXPECT_EQ(command, previous + 1) << name;
+    if (previous) {
+      EXPECT_EQ(command, previous + 1) << name;
+    }
     previous = command;
   }
 }
