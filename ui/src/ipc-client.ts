@@ -9,6 +9,8 @@ export interface Transport {
 }
 
 export type EventHandler = (payload: unknown) => void;
+// A shell operation of the front door, answered by the door itself (IpcClient.op).
+export type ShellOp = (name: string, args: Args) => Promise<unknown>;
 export type Log = (line: string) => void;
 
 interface Pending {

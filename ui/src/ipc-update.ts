@@ -1,8 +1,7 @@
 // The self-update through the front door's shell operations: a check, then a download and install that reports
 // its progress as "update://progress" events. Restarting into the new version is shell.restart.
 
-import type { EventHandler } from './ipc-client';
-import type { ShellOp } from './ipc-upload';
+import type { EventHandler, ShellOp } from './ipc-client';
 
 export interface AvailableUpdate {
   readonly version: string;

@@ -1,14 +1,12 @@
 // A drop in a browser carries file contents, not paths. Each file goes to the bridge's staging folder, and the
 // full paths it answers are handed to the same import command the window's drops use.
 
-import type { Args } from './ipc-message';
+import type { ShellOp } from './ipc-client';
 
 export interface UploadFile {
   readonly name: string;
   arrayBuffer(): Promise<ArrayBuffer>;
 }
-
-export type ShellOp = (name: string, args: Args) => Promise<unknown>;
 
 export function toBase64(bytes: Uint8Array): string {
   let binary = '';

@@ -1,6 +1,6 @@
 // The page's one way to the core: commands, events and the shell operations of the front door.
 
-import { type EventHandler, IpcClient } from './ipc-client';
+import { type EventHandler, IpcClient, type ShellOp } from './ipc-client';
 import type { Args } from './ipc-message';
 import { browserSocket, chooseTransport, connectClient, nativeHandlerOf } from './ipc-transport';
 import { type AvailableUpdate, checkUpdate, installUpdate, type UpdateProgress } from './ipc-update';
@@ -26,6 +26,8 @@ function core(): IpcClient {
 export function invoke(cmd: string, args: Args = {}): Promise<unknown> {
   return core().invoke(cmd, args);
 }
+
+const op: ShellOp = (name, args) => core().op(name, args);
 
 export function listen(event: string, handler: EventHandler): () => void {
   return core().listen(event, handler);
@@ -55,17 +57,17 @@ export const shell = {
   // Browser only (the window's drops carry paths): stores dropped files' contents with the bridge and
   // resolves with their full paths, for the import command.
   upload(files: readonly UploadFile[]): Promise<string[]> {
-    return uploadFiles((name, args) => core().op(name, args), files);
+    return uploadFiles(op, files);
   },
 
   // Nothing, or the newer version that is published.
   checkUpdate(): Promise<AvailableUpdate | null> {
-    return checkUpdate((name, args) => core().op(name, args));
+    return checkUpdate(op);
   },
 
   // Downloads, verifies and installs the newer version; resolves with it. shell.restart then runs it.
   installUpdate(onProgress: (progress: UpdateProgress) => void): Promise<string> {
-    return installUpdate((name, args) => core().op(name, args), listen, onProgress);
+    return installUpdate(op, listen, onProgress);
   },
 
   // Starts the program again with the same arguments; the page goes with it.
