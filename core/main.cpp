@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string_view>
 #include <thread>
 
@@ -94,8 +95,9 @@ int run_window(const Flags& flags, platform::ShellHooks hooks) {
     fmt::print(stderr, "vorlane-librarian: {}\n", shell.error());
     return 1;
   }
-  LineWriter log(std::cout);
-  platform::EventTee events((*shell)->page(), flags.log_events ? &log : nullptr);
+  std::optional<LineWriter> log;
+  if (flags.log_events) log.emplace(std::cout);
+  platform::EventTee events((*shell)->page(), log ? &*log : nullptr);
   platform::Updates updates(platform::built_in_update_settings(), hooks.relaunch.program, events);
   App app({.simulate = flags.simulate}, events);
   Bridge bridge(app.dispatcher(), [&page = (*shell)->page()](std::string text) { page.send(std::move(text)); });
@@ -113,7 +115,7 @@ int run_serve(const Flags& flags, platform::ShellHooks hooks) {
     fmt::print(stderr, "vorlane-librarian: {}\n", server.error());
     return 1;
   }
-  LineWriter log(std::cout);
+  LineWriter log(std::cout);  // the page's URL, then the events of --log-events
   platform::EventTee events(**server, flags.log_events ? &log : nullptr);
   platform::Updates updates(platform::built_in_update_settings(), hooks.relaunch.program, events);
   App app({.simulate = flags.simulate}, events);

@@ -13,27 +13,25 @@ LineWriter::LineWriter(std::ostream& out, size_t max_backlog_bytes) : max_backlo
   thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
 }
 
-void LineWriter::write(std::string line) {
+void LineWriter::write(std::string line) { queue(std::move(line), false); }
+
+void LineWriter::emit(std::string_view name, Json payload) { queue(Bridge::event_text(name, payload), true); }
+
+void LineWriter::queue(std::string line, bool droppable) {
   {
     std::lock_guard lock(mutex_);
+    if (droppable) {
+      const bool over = backlog_bytes_ + line.size() > max_backlog_bytes_;
+      if (over && !dropping_) {
+        fmt::print(stderr, "vorlane-librarian: standard output is not being read; dropping events\n");
+      }
+      dropping_ = over;
+      if (over) return;
+    }
     backlog_bytes_ += line.size() + 1;
     lines_.push_back(std::move(line));
   }
   waiting_.notify_one();
-}
-
-void LineWriter::emit(std::string_view name, Json payload) {
-  std::string line = Bridge::event_text(name, payload);
-  {
-    std::lock_guard lock(mutex_);
-    if (backlog_bytes_ + line.size() > max_backlog_bytes_) {
-      if (!dropping_) fmt::print(stderr, "vorlane-librarian: standard output is not being read; dropping events\n");
-      dropping_ = true;
-      return;
-    }
-    dropping_ = false;
-  }
-  write(std::move(line));
 }
 
 void LineWriter::run(std::stop_token stop) {

@@ -33,6 +33,7 @@ class LineWriter final : public EventSink {
   static constexpr size_t kMaxBacklogBytes = 64 * 1024 * 1024;
 
  private:
+  void queue(std::string line, bool droppable);
   void run(std::stop_token stop);
 
   std::mutex mutex_;
