@@ -78,7 +78,7 @@ describe('undo and redo against the edit buffer', () => {
     let h = recordParam(EMPTY_HISTORY, 5, 10, 20, 0);
     h = recordParam(h, 5, 20, 30, 1000);
     const buffer = image({ 5: 77 });
-    for (const _ of [1, 2]) {
+    for (let step = 0; step < 2; step++) {
       const taken = takeStep(h, 'undo') ?? fail();
       const action = planStep(taken.step.entry, 'undo', buffer, META);
       expect(action).toEqual({ kind: 'skip', reason: 'changed-on-pedal' });
