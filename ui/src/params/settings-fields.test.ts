@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 
 import { assignedRange, assignedValueText } from './assign-range';
 import { paramIdToCode } from './controller-map';
-import { assignedRangeFields, fieldMax, fieldOptions, rangeText, settingsField } from './settings-fields';
+import { assignmentFor, fieldMax, fieldOptions, rangeText, settingsField } from './settings-fields';
 
 const field = (id: number) => {
   const f = settingsField(id);
@@ -38,11 +38,11 @@ describe('settings fields', () => {
   });
 
   it('labels and ties the MIN and MAX fields of an assignment to its controller field', () => {
-    expect(assignedRangeFields(101).map((f) => [f.id, f.label])).toEqual([
-      [102, 'EXP2 MIN'],
-      [103, 'EXP2 MAX'],
+    const exp2 = assignmentFor(101);
+    expect([exp2?.label, exp2?.min.id, exp2?.min.label, exp2?.max.id, exp2?.max.label]).toEqual([
+      'EXP2', 102, 'EXP2 MIN', 103, 'EXP2 MAX',
     ]);
-    expect(assignedRangeFields(97).map((f) => f.id)).toEqual([150, 151]);
+    expect([assignmentFor(97)?.min.id, assignmentFor(97)?.max.id, assignmentFor(99)]).toEqual([150, 151, undefined]);
   });
 });
 

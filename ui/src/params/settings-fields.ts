@@ -108,14 +108,12 @@ export const ASSIGNMENT_GROUPS: readonly AssignmentGroup[] = [
   group('MOD WHEEL', 'MW', 'util.mw_assign.title', [[110, 111, 112], [113, 114, 115], [116, 117, 118], [119, 120, 121]]),
 ];
 
-const ASSIGNMENT_FIELDS: readonly SettingsField[] = ASSIGNMENT_GROUPS.flatMap((g) =>
-  g.assignments.flatMap((a) => [a.cc, a.min, a.max]),
-);
+const ALL_ASSIGNMENTS = ASSIGNMENT_GROUPS.flatMap((g) => g.assignments);
 
 export const ALL_SETTINGS_FIELDS: readonly SettingsField[] = [
   ...QUICK_FIELDS,
   ...UTIL_CARDS.flatMap((c) => c.fields),
-  ...ASSIGNMENT_FIELDS,
+  ...ALL_ASSIGNMENTS.flatMap((a) => [a.cc, a.min, a.max]),
 ];
 
 const BY_ID = new Map(ALL_SETTINGS_FIELDS.map((f) => [f.id, f]));
@@ -125,9 +123,9 @@ export function settingsField(id: number): SettingsField | undefined {
   return BY_ID.get(id === COLOR_LOW_ID ? COLOR_HIGH_ID : id);
 }
 
-// The MIN and MAX fields whose range follows the given controller field.
-export function assignedRangeFields(ccId: number): SettingsField[] {
-  return ASSIGNMENT_FIELDS.filter((f) => f.assignId === ccId);
+// The assignment whose controller field has this id (its MIN and MAX fields follow that field).
+export function assignmentFor(ccId: number): Assignment | undefined {
+  return ALL_ASSIGNMENTS.find((a) => a.cc.id === ccId);
 }
 
 export function fieldMin(field: SettingsField): number {
