@@ -8,6 +8,7 @@ import { IMAGE_SIZE } from './image-diff';
 import { planStep } from './undo-step';
 
 const META: BufferMeta = { libFile: null, name: null };
+
 function fail(): never {
   throw new Error('expected an entry');
 }
@@ -36,6 +37,8 @@ describe('recording', () => {
       before = after;
     }
     expect(h.undo).toEqual([{ kind: 'name', before: null, after: 'ABC', at: 600 }]);
+    const taken = takeStep(h, 'undo') ?? fail();
+    expect(planStep(taken.step.entry, 'undo', image(), META)).toEqual({ kind: 'name', name: null });
   });
 
   it('empties the redo stack on a new edit, also when it joins the newest entry', () => {
