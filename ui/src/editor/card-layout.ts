@@ -3,9 +3,9 @@
 import type { ParamDef } from '../params/param-def';
 import type { Card } from '../params/sound-cards';
 
-export const MAX_ROW = 5;
+const MAX_ROW = 5;
 // Cards with more controls than this are cut into rows.
-export const ONE_ROW_LIMIT = 6;
+const ONE_ROW_LIMIT = 6;
 
 // Rows of equal length, as few as hold at most five each: 8 controls give two rows of 4, 7 give 4 and 3.
 export function cardRows(card: Card): ParamDef[][] {

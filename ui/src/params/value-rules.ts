@@ -27,7 +27,7 @@ export function envelopeTime(k: number): ValueRule {
   };
 }
 
-export function lfoHz(v: number): number {
+function lfoHz(v: number): number {
   const t = v / 127;
   const smooth = t * t * (3 - 2 * t);
   return 0.02 + 14.98 * t ** 5 * 0.7 + smooth * 14.98 * 0.3;
