@@ -1,0 +1,26 @@
+// Turns the visible part of a frame buffer into canvas pixels: one table look-up per pixel, written as a 32-bit
+// word into a view of the canvas's ImageData (see oled-color.ts for the byte order of the words).
+
+import { FB_SIZE, type FrameBuffer } from './frame-buffer';
+import { OLED_TABLE } from './oled-color';
+
+// out gets w × h words, row by row: the buffer's pixels from (sx, sy) on. Pixels beyond the buffer stay
+// transparent. Make out once per canvas: new Uint32Array(imageData.data.buffer).
+export function convertRegion(
+  fb: FrameBuffer,
+  sx: number,
+  sy: number,
+  w: number,
+  h: number,
+  out: Uint32Array,
+  table: Uint32Array = OLED_TABLE,
+): void {
+  for (let j = 0; j < h; j++) {
+    const y = sy + j;
+    const row = j * w;
+    for (let i = 0; i < w; i++) {
+      const x = sx + i;
+      out[row + i] = x >= 0 && x < FB_SIZE && y >= 0 && y < FB_SIZE ? (table[fb[y * FB_SIZE + x] ?? 0] ?? 0) : 0;
+    }
+  }
+}
