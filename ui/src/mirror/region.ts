@@ -4,6 +4,15 @@
 import { FB_SIZE, type FrameBuffer } from './frame-buffer';
 import { OLED_TABLE } from './oled-color';
 
+// A canvas showing w × h pixels of a frame buffer from (sx, sy) on, one canvas pixel per buffer pixel.
+export interface PanelView {
+  readonly id: string;
+  readonly w: number;
+  readonly h: number;
+  readonly sx: number;
+  readonly sy: number;
+}
+
 // out gets w × h words, row by row: the buffer's pixels from (sx, sy) on. Pixels beyond the buffer stay
 // transparent. Make out once per canvas: new Uint32Array(imageData.data.buffer).
 export function convertRegion(

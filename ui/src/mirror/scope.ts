@@ -2,10 +2,13 @@
 
 import { type FrameBuffer, clear } from './frame-buffer';
 import { PALETTE, PALETTE_SIZE, RANDOM_COLOR } from './palette';
+import type { PanelView } from './region';
 import { type ScopeSignal, createScopeSignal, shapeSignal } from './scope-signal';
 import { SCOPE_STYLES, type ScopeMotion, createScopeMotion } from './scope-styles';
 
 export const SCOPE_RANDOM = 11;
+
+export const SCOPE_VIEW: PanelView = { id: 'scope-canvas', w: 128, h: 128, sx: 0, sy: 0 };
 
 // The "hid://viz-frame" payload.
 export interface VizFrame {
