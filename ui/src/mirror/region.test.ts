@@ -20,10 +20,14 @@ describe('convertRegion', () => {
     expect(out.filter((w) => w !== OLED_TABLE[0]).length).toBe(2);
   });
 
-  it('leaves pixels beyond the buffer transparent', () => {
-    const out = new Uint32Array(4).fill(1);
-    convertRegion(createFrameBuffer(), 126, 127, 4, 1, out, PLAIN_TABLE);
-    expect([...out].map((w) => bytes(w)[3])).toEqual([255, 255, 0, 0]);
+  it.each([
+    { name: 'right', sx: 126, sy: 127, w: 4, h: 1, alpha: [255, 255, 0, 0] },
+    { name: 'left and top', sx: -1, sy: -1, w: 3, h: 2, alpha: [0, 0, 0, 0, 255, 255] },
+    { name: 'bottom', sx: 0, sy: 127, w: 2, h: 2, alpha: [255, 255, 0, 0] },
+  ])('leaves pixels beyond the buffer transparent at the $name', ({ sx, sy, w, h, alpha }) => {
+    const out = new Uint32Array(w * h).fill(1);
+    convertRegion(createFrameBuffer(), sx, sy, w, h, out, PLAIN_TABLE);
+    expect([...out].map((word) => bytes(word)[3])).toEqual(alpha);
   });
 });
 

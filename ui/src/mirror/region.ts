@@ -24,12 +24,19 @@ export function convertRegion(
   out: Uint32Array,
   table: Uint32Array = OLED_TABLE,
 ): void {
+  // Clip once so the per-pixel loop is a plain table look-up.
+  const x0 = Math.max(sx, 0);
+  const x1 = Math.min(sx + w, FB_SIZE);
   for (let j = 0; j < h; j++) {
     const y = sy + j;
     const row = j * w;
-    for (let i = 0; i < w; i++) {
-      const x = sx + i;
-      out[row + i] = x >= 0 && x < FB_SIZE && y >= 0 && y < FB_SIZE ? (table[fb[y * FB_SIZE + x] ?? 0] ?? 0) : 0;
+    if (y < 0 || y >= FB_SIZE || x1 <= x0) {
+      out.fill(0, row, row + w);
+      continue;
     }
+    out.fill(0, row, row + x0 - sx);
+    const src = y * FB_SIZE + sx;
+    for (let i = x0 - sx; i < x1 - sx; i++) out[row + i] = table[fb[src + i] as number] as number;
+    out.fill(0, row + x1 - sx, row + w);
   }
 }
