@@ -42,6 +42,13 @@ describe('shapes', () => {
       rows: ['#####..', '####...', '###....', '##.....', '#......', '.......', '.......'],
     },
     {
+      name: 'a triangle whose middle vertex row belongs to the lower half',
+      draw: (fb: Uint16Array) => {
+        fillTriangle(fb, 2, 6, 6, 3, 0, 0, 1);
+      },
+      rows: ['#......', '###....', '#####..', '.######', '.#####.', '.####..', '..#....'],
+    },
+    {
       name: 'a triangle given in any order, apex up',
       draw: (fb: Uint16Array) => { fillTriangle(fb, 0, 3, 3, 0, 6, 3, 1); },
       rows: ['...#...', '..###..', '.#####.', '#######', '.......', '.......', '.......'],

@@ -8,8 +8,10 @@ import { drawEnvFollower, createEnvFollowerState } from './env-follower-panel';
 import { drawHardSyncView } from './hard-sync-view';
 import { bip, exp5, modSum } from './mod-amounts';
 import { MOD_TARGETS, type ModTarget } from './mod-targets';
+import { lfoShape } from './lfo-panel';
 import { createMonitorSet, drawMonitorFrame, hardSyncCycleOf, morphFramesOf } from './monitor-set';
 import { morphFrameAt } from './morph-frames';
+import { paramsFromImage } from './param-reader';
 import { params, telem } from './test-params';
 import { recordingPen } from './test-pen';
 import { createTraceState, drawTraceMonitor, traceAmount } from './trace-monitor';
@@ -202,7 +204,32 @@ describe('hard-sync and morph views', () => {
   });
 });
 
+describe('LFO shapes', () => {
+  it.each([
+    { wave: 0, t: 31, v: 1 },
+    { wave: 0, t: 127, v: 0 },
+    { wave: 1, t: 0, v: -1 + 1 / 64 },
+    { wave: 1, t: 127, v: 1 },
+    { wave: 2, t: 0, v: 1 },
+    { wave: 2, t: 127, v: 1 - 127 / 64 },
+    { wave: 3, t: 63, v: 1 },
+    { wave: 3, t: 64, v: 1 - 1 / 32 },
+    { wave: 3, t: 127, v: -1 },
+    { wave: 4, t: 63, v: -1 },
+    { wave: 4, t: 64, v: 1 },
+  ])('gives wave $wave at t = $t the value $v', ({ wave, t, v }) => {
+    expect(lfoShape(wave, t)).toBeCloseTo(v, 12);
+  });
+});
+
 describe('monitor set', () => {
+  it('reads parameters from a preset image', () => {
+    const image = new Uint8Array(256);
+    image[16] = 7;
+    const p = paramsFromImage(image);
+    expect([p(16), p(17), p(256), p(-1)]).toEqual([7, 0, undefined, undefined]);
+  });
+
   it('keeps the parameter panels blank without an edit buffer while the LFO history scrolls', () => {
     const set = createMonitorSet();
     drawMonitorFrame(set, telem({ lfo1: 127 }), null);
