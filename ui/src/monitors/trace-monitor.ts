@@ -9,6 +9,7 @@ import type { TelemFrame } from './telem-frame';
 
 const START = 117;
 const FILL_SPAN = 117;
+// White, like the other live lines drawn over the dark grid.
 const TRACE_COLOR = WHITE;
 const METER_MARK = blend(RED, BLUE_VIOLET, 0.2);
 
