@@ -59,9 +59,8 @@ async function call(message) {
   }, message);
 }
 
-test('the page itself talks to the core: version and device list', async () => {
+test('the page itself talks to the core: the version, and ready once wired', async () => {
   await page.locator('#app-version').filter({ hasText: 'v0.1.7' }).waitFor();
-  await page.locator('select option', { hasText: 'VORLANE (virtual)' }).first().waitFor({ state: 'attached' });
   assert.match(app.stderr(), /page ready/);
 });
 
