@@ -8,6 +8,7 @@ import {
   resetDeviceState,
   setBankAssign,
   setCurrentSlot,
+  setDeviceInfo,
   setEditBuffer,
   setEditBytes,
   setGlobalSettings,
@@ -83,6 +84,18 @@ describe('the interface state', () => {
       engagedSinceConnect: false,
       bufferWrittenByUi: false,
     });
+  });
+
+  it.each([
+    { cap: 0, can: 0, diag: null },
+    { cap: 3, can: 0, diag: { cap: 3, can: 0 } },
+    { cap: 0, can: 1, diag: { cap: 0, can: 1 } },
+  ])('keeps the self-check counters $cap and $can for the DIAG tooltip', ({ cap, can, diag }) => {
+    const info = { protocol_version: 1, fw_major: 1, fw_minor: 2, fw_patch: 3, build_flags: 0, product_id: 0x5750 };
+    setDeviceInfo({ ...info, capture_anomalies: cap, axi_canary_trips: can });
+    expect(ui.diag).toEqual(diag);
+    resetDeviceState();
+    expect(ui.diag).toBeNull();
   });
 
   it('tells its listeners once per batch', () => {
