@@ -19,7 +19,8 @@ export interface InfoLine {
 }
 
 export function slotInfo(row: SlotRow): InfoLine {
-  return { color: row.color, name: row.name, where: `DEVICE slot ${slotNumber(row.slot)}`, updated: null, badges: row.badges };
+  const where = `DEVICE slot ${slotNumber(row.slot)}`;
+  return { color: row.color, name: row.name, where, updated: null, badges: row.badges };
 }
 
 export function entryInfo(entry: LibraryEntry, codec: PresetCodec, timeZone?: string): InfoLine {

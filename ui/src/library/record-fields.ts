@@ -16,10 +16,12 @@ export const isFlag: Check<boolean> = (v) => typeof v === 'boolean';
 export const isU8: Check<number> = (v): v is number => isInt(v, 0xff);
 export const isU16: Check<number> = (v): v is number => isInt(v, 0xffff);
 export const isCount: Check<number> = (v): v is number => isInt(v, Number.MAX_SAFE_INTEGER);
-export const isNumberOrNull: Check<number | null> = (v): v is number | null => v === null || (typeof v === 'number' && Number.isFinite(v));
+export const isNumberOrNull: Check<number | null> = (v): v is number | null =>
+  v === null || (typeof v === 'number' && Number.isFinite(v));
 export const isTextOrNull: Check<string | null> = (v) => v === null || typeof v === 'string';
-export const isTextList: Check<string[]> = (v): v is string[] => Array.isArray(v) && v.every(isText);
-export const isImage: Check<number[]> = (v): v is number[] => Array.isArray(v) && v.length === 256 && v.every(isU8);
+export const isTextList: Check<readonly string[]> = (v): v is readonly string[] => Array.isArray(v) && v.every(isText);
+export const isImage: Check<readonly number[]> = (v): v is readonly number[] =>
+  Array.isArray(v) && v.length === 256 && v.every(isU8);
 
 export function isRecord(v: unknown): v is Record<string, unknown> {
   return typeof v === 'object' && v !== null && !Array.isArray(v);

@@ -55,7 +55,7 @@ export type PageKey =
   | 'busy.update'
   // "{n} slots, verified"
   | 'bak.verified'
-  // "check failed — slots {slots} differ from the pedal's" (slots as "3, 17, 90")
+  // "check failed: slots {slots} missing or changed" (slots as "3, 17, 90")
   | 'bak.verify_failed'
   // " (empty in this backup)"
   | 'restore.slot_empty'
