@@ -25,3 +25,14 @@ export function press(state: TwoPress, now: number): PressResult {
 export function showsArmed(state: TwoPress, now: number): boolean {
   return state !== null && now - state < ARMED_TEXT_MS;
 }
+
+// Of several two-press buttons sharing one note, the one armed last whose confirm text still shows.
+export function armedShowing<K extends string>(states: Readonly<Record<K, TwoPress>>, now: number): K | null {
+  let best: K | null = null;
+  let bestAt = -Infinity;
+  for (const key of Object.keys(states) as K[]) {
+    const at = states[key];
+    if (at !== null && showsArmed(at, now) && at >= bestAt) [best, bestAt] = [key, at];
+  }
+  return best;
+}
