@@ -34,5 +34,5 @@ export function entryInfo(entry: LibraryEntry, codec: PresetCodec, timeZone?: st
   };
 }
 
-// Lines for the band; an empty list means info.empty is shown.
+// What the band shows without a selection.
 export const INFO_EMPTY: UiText = keyed('info.empty');
