@@ -1,10 +1,12 @@
 // The one interface state. Pages read `ui`; every change goes through the functions below, which then tell
 // the listeners (the header, the EDIT page's notes) to refresh.
 
+import type { BankAssign } from './banks/bank-table';
+import type { Footswitch } from './banks/footswitch';
 import type { Image } from './preset';
 import type { ConnText } from './shell/conn-text';
-import type { BankAssign, DeviceInfo } from './shell/records';
-import { type Footswitch, NO_STATUS, type StatusBits } from './shell/status-bits';
+import type { DeviceInfo } from './shell/records';
+import { NO_STATUS, type StatusBits } from './shell/status-bits';
 
 export type Page = 'edit' | 'library' | 'storage' | 'firmware';
 export type StreamName = 'scope' | 'telemetry';

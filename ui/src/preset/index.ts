@@ -2,4 +2,3 @@
 export { COLOR_HIGH, COLOR_LOW, IMAGE_SIZE, type Image, imagesDiffer, NAME_LENGTH, NAME_OFFSET, presetColor } from './image';
 export { decodeName, encodeName } from './name';
 export { isUnsaved, workingImage } from './working-image';
-export { slotText } from './slot-text';

@@ -2,7 +2,6 @@ import { describe, expect, it } from 'vitest';
 
 import { imagesDiffer, presetColor } from './image';
 import { decodeName, encodeName } from './name';
-import { slotText } from './slot-text';
 import { isUnsaved, workingImage } from './working-image';
 
 // An image whose name bytes are `name` (numbers or a text), the rest zero but for a marker around the name.
@@ -89,13 +88,5 @@ describe('image fields', () => {
     expect(imagesDiffer(image('A'), image('A'))).toBe(false);
     expect(imagesDiffer(image('A'), image('B'))).toBe(true);
     expect(imagesDiffer(image('A'), image('A').slice(0, 255))).toBe(true);
-  });
-
-  it.each([
-    [0, '000'],
-    [7, '007'],
-    [127, '127'],
-  ])('slot %i reads %s', (slot, text) => {
-    expect(slotText(slot)).toBe(text);
   });
 });

@@ -3,7 +3,8 @@
 
 import { byId } from '../dom';
 import { oledCssColor } from '../mirror/oled-color';
-import { decodeName, isUnsaved, presetColor, slotText } from '../preset';
+import { slotNumber } from '../library/preset-codec';
+import { decodeName, isUnsaved, presetColor } from '../preset';
 import { type UiState, onUiChange, setNameOverride, ui } from '../state';
 import { t } from '../strings';
 import { connLook } from './conn-text';
@@ -80,7 +81,7 @@ function refreshSound(s: UiState): void {
     slot.classList.add('lib');
     slot.title = t('hdr.slot.lib.title', { file: s.loadedLibraryFile });
   } else {
-    setText(slot, s.currentSlot === null ? '—' : slotText(s.currentSlot));
+    setText(slot, s.currentSlot === null ? '—' : slotNumber(s.currentSlot));
     slot.title = t('hdr.slot.title');
   }
   el.dirty().hidden = !isUnsaved(s.editBuffer, s.nameOverride, s.baseline);
@@ -108,7 +109,7 @@ function overwrite(): void {
   }
   const slot = ui.currentSlot;
   if (slot === null) return;
-  openConfirm(t('dlg.overwrite_slot', { n: slotText(slot) }), 'Overwrite', () => {
+  openConfirm(t('dlg.overwrite_slot', { n: slotNumber(slot) }), 'Overwrite', () => {
     hooks.saveIntoSlot.run(slot);
   });
 }

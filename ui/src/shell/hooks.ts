@@ -2,7 +2,8 @@
 // with no handler does nothing. A handler that throws is reported and does not stop the others.
 
 import type { StatusChange } from '../state';
-import type { BankAssign, ParamValue, PresetChange } from './records';
+import type { BankAssign } from '../banks/bank-table';
+import type { ParamValue, PresetChange } from './records';
 import type { UndoKind } from './undo-keys';
 
 type Report = (text: string) => void;

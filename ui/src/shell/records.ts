@@ -1,6 +1,7 @@
 // The core's results and event payloads this frame reads, checked where they enter: anything of another shape
 // is refused with a reason instead of being half-used.
 
+import type { BankAssign } from '../banks/bank-table';
 import type { Parsed } from '../ipc-message';
 import { IMAGE_SIZE } from '../preset';
 
@@ -18,11 +19,6 @@ export interface DeviceInfo {
 export interface DeviceStatus {
   readonly slot: number;
   readonly state: number;
-}
-
-export interface BankAssign {
-  readonly current_bank: number;
-  readonly assigns: readonly number[];
 }
 
 export interface PresetChange {
