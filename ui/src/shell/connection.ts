@@ -67,7 +67,7 @@ const CAUSES = ['operation on the pedal', 'MIDI', 'HID recall', 'audition or its
 
 const sleep = (ms: number): Promise<void> =>
   new Promise((resolve) => {
-    window.setTimeout(resolve, ms);
+    setTimeout(resolve, ms);
   });
 
 let unlisteners: (() => void)[] = [];
@@ -125,7 +125,7 @@ function applyStatusByte(state: number): void {
   hooks.sampleEditing.run(on);
   if (on) return;
   // The pedal normally announces the return itself with a preset change; resync only when it stayed quiet.
-  window.setTimeout(() => {
+  setTimeout(() => {
     if (ui.editBuffer !== null && !ui.sampleEditing && performance.now() - ui.lastPresetChangeAt >= PRESET_CHANGE_QUIET_MS) {
       void resync(true, 'sample editing ended');
     }
