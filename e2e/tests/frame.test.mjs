@@ -114,6 +114,23 @@ test('Connect shows the sound in the header; a recall shows its slot; Disconnect
   await page.close();
 });
 
+test('the link closing under the page shows "device closed" and resets; Connect works again', async () => {
+  const page = await session.openPage();
+  await connect(page);
+  // Another client closes the one link: the page sees "hid://disconnected" as after an unplug.
+  await session.bridge.call('disconnect');
+  await waitText(page, 'conn-state', 'disconnected (device closed)');
+  assert.equal(await text(page, 'hdr-slot'), '—');
+  assert.equal(await page.locator('#hdr-name').isDisabled(), true);
+  assert.equal(await page.locator('#hid-connect').isVisible(), true);
+  assert.equal(await page.locator('#editor-offline-note').isVisible(), true);
+  await connect(page);
+  await page.click('#hid-disconnect');
+  await waitText(page, 'conn-state', 'disconnected');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('the name box keeps only the pedal character set, upper-cased, and marks the sound unsaved', async () => {
   const page = await session.openPage();
   await connect(page);

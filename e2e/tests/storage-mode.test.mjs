@@ -92,6 +92,35 @@ test('entered from the FIRMWARE page, the page stays; the EDIT note ejects and c
   await page.close();
 });
 
+// An eject the page did not start (the file manager's, here the core's own msc_eject from another client).
+async function ejectFromOutside() {
+  assert.ok(await session.bridge.call('msc_eject'));
+}
+
+test('an eject from outside brings the page back to EDIT and connected; on FIRMWARE the page stays', async () => {
+  const page = await session.openPage();
+  await connect(page);
+  await page.click('#nav-storage');
+  await enterStorage(page, 'hid-storage');
+  await ejectFromOutside();
+  await waitText(page, 'conn-state', 'connected');
+  assert.equal(await page.locator('#editor').isVisible(), true);
+  assert.equal(await page.locator('#storage-band').isVisible(), false);
+  await waitLog(page, /the drive was ejected from outside: connecting again/);
+
+  await page.click('#nav-firmware');
+  await enterStorage(page, 'hid-storage-fw');
+  await ejectFromOutside();
+  await waitText(page, 'conn-state', 'connected');
+  assert.equal(await page.locator('#page-firmware').isVisible(), true);
+  assert.equal(await page.locator('#fw-idle').isVisible(), true);
+
+  await page.click('#hid-disconnect');
+  await waitText(page, 'conn-state', 'disconnected');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('a page started while the drive is mounted, on a computer where the pedal never connected, opens FIRMWARE', async () => {
   await session.bridge.call('disconnect');
   await session.bridge.call('connect', { path: null });
