@@ -35,11 +35,11 @@ export async function subscribe(stream: StreamName, enable: boolean, logFailure 
   }
 }
 
-let watchdog: number | null = null;
+let watchdog: ReturnType<typeof setInterval> | null = null;
 
 export function startWatchdog(): void {
   stopWatchdogTimer();
-  watchdog = window.setInterval(() => {
+  watchdog = setInterval(() => {
     const now = performance.now();
     for (const stream of ['scope', 'telemetry'] as const) {
       const watch = ui.streams[stream];
@@ -52,7 +52,7 @@ export function startWatchdog(): void {
 }
 
 function stopWatchdogTimer(): void {
-  if (watchdog !== null) window.clearInterval(watchdog);
+  if (watchdog !== null) clearInterval(watchdog);
   watchdog = null;
 }
 
