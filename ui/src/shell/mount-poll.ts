@@ -36,5 +36,5 @@ async function poll(): Promise<void> {
 
 export function startMountPoll(): void {
   void poll();
-  window.setInterval(() => void poll(), POLL_MS);
+  setInterval(() => void poll(), POLL_MS);
 }
