@@ -116,10 +116,6 @@ export async function waitLog(page, pattern, timeout = WAIT_MS) {
   );
 }
 
-export async function isVisible(page, id) {
-  return page.locator(`#${id}`).isVisible();
-}
-
 // Waits for a condition on the page: the element is shown (or hidden).
 export async function waitShown(page, id, shown = true, timeout = WAIT_MS) {
   await page.locator(`#${id}`).waitFor({ state: shown ? 'visible' : 'hidden', timeout });
