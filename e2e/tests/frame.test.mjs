@@ -93,9 +93,14 @@ test('Connect shows the sound in the header; a recall shows its slot; Disconnect
   assert.equal(await page.locator('#editor-offline-note').isVisible(), false);
   assert.equal(await page.locator('#hid-storage').isDisabled(), false);
   await waitLog(page, /^\d\d:\d\d:\d\d\.\d{3} {2}connect timing: total \d+ ms/);
+  // The virtual pedal starts bypassed with nothing recalled: the EDIT page stands by.
+  assert.equal(await page.locator('#editor').getAttribute('data-view'), 'standby');
+  assert.equal(await page.locator('#standby-note').isVisible(), true);
 
   await session.bridge.call('preset_recall', { slot: 7, footswitch: 1 });
   await waitText(page, 'hdr-slot', '007');
+  await waitShown(page, 'standby-note', false);
+  assert.equal(await page.locator('#editor').getAttribute('data-view'), 'normal');
   const recalled = await session.bridge.call('preset_meta_read', { slot: 7 });
   await page.waitForFunction((name) => document.getElementById('hdr-name').value === name, recalled.name);
   await waitLog(page, /PRESET_CHANGE slot=7 cause=2 \(HID recall\)/);
