@@ -39,7 +39,8 @@ void run(benchmark::State& state, std::uint32_t rate, double seconds, Convert co
   }
   const double x_realtime = seconds * static_cast<double>(state.iterations()) / (thread_cpu_seconds() - cpu_before);
   state.counters["x_realtime"] = x_realtime;
-  state.SetLabel(fmt::format("{:.0f}x, goal >= {:.0f}x: {}", x_realtime, kGoal, x_realtime >= kGoal ? "met" : "MISSED"));
+  state.SetLabel(
+      fmt::format("{:.0f}x, goal >= {:.0f}x: {}", x_realtime, kGoal, x_realtime >= kGoal ? "met" : "MISSED"));
 }
 
 // The longest input a sample slot keeps at 44.1 and 48 kHz (344064 frames); the same length of time elsewhere.

@@ -18,8 +18,8 @@ namespace {
 
 // 2 GiB, 64 MiB, 1 MiB, 700 KiB; other sizes in bytes.
 std::string size_text(std::uint64_t bytes) {
-  for (const auto& [unit, name] : {std::pair{std::uint64_t{1} << 30, "GiB"}, {std::uint64_t{1} << 20, "MiB"},
-                                   {std::uint64_t{1} << 10, "KiB"}}) {
+  for (const auto& [unit, name] :
+       {std::pair{std::uint64_t{1} << 30, "GiB"}, {std::uint64_t{1} << 20, "MiB"}, {std::uint64_t{1} << 10, "KiB"}}) {
     if (bytes >= unit && bytes % unit == 0) return fmt::format("{} {}", bytes / unit, name);
   }
   return fmt::format("{} bytes", bytes);

@@ -20,9 +20,11 @@ PostJob post_to(boost::asio::thread_pool& pool) {
 TEST(ShareWork, RunsEveryItemOnce) {
   boost::asio::thread_pool pool(3);
   std::vector<std::atomic<int>> runs(500);
-  share_work(runs.size(), [&](std::size_t i) { ++runs[i]; }, post_to(pool), 3);
+  share_work(
+      runs.size(), [&](std::size_t i) { ++runs[i]; }, post_to(pool), 3);
   for (std::size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i], 1) << i;
-  share_work(0, [](std::size_t) { FAIL() << "no items"; }, post_to(pool), 3);
+  share_work(
+      0, [](std::size_t) { FAIL() << "no items"; }, post_to(pool), 3);
   pool.join();
 }
 
@@ -30,8 +32,8 @@ TEST(ShareWork, RunsEveryItemOnce) {
 TEST(ShareWork, TheCallerDoesEverythingWhenNoHelperStarts) {
   std::vector<std::function<void()>> parked;
   std::vector<int> runs(10);
-  share_work(runs.size(), [&](std::size_t i) { ++runs[i]; }, [&](std::function<void()> job) { parked.push_back(job); },
-             4);
+  share_work(
+      runs.size(), [&](std::size_t i) { ++runs[i]; }, [&](std::function<void()> job) { parked.push_back(job); }, 4);
   EXPECT_EQ(runs, std::vector<int>(10, 1));
   EXPECT_EQ(parked.size(), 4u);
   for (auto& job : parked) job();
@@ -47,7 +49,8 @@ TEST(ShareWork, CallersOnEveryPoolThreadDoNotWaitForEachOther) {
     sums.push_back(done->get_future());
     boost::asio::post(pool, [&pool, done] {
       std::atomic<int> sum{0};
-      share_work(100, [&](std::size_t i) { sum += static_cast<int>(i); }, post_to(pool), 2);
+      share_work(
+          100, [&](std::size_t i) { sum += static_cast<int>(i); }, post_to(pool), 2);
       done->set_value(sum);
     });
   }

@@ -25,7 +25,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 struct Destination {
   std::string_view kind;
-  std::string_view folder;  // below the library folder; empty for the library itself
+  std::string_view folder;   // below the library folder; empty for the library itself
   std::uint64_t read_limit;  // the largest file read whole for the kind's check
 };
 

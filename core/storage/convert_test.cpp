@@ -212,7 +212,8 @@ TEST(ConvertForTable, PitchUsesTheSampleInputCap) {
   EXPECT_EQ(r->note, "pitch 440.00Hz, 64 cycles → 64×128 (first 344064 frames)");
   const auto out = read_back(*r);
   EXPECT_GT(out.samples[128 * 63 + 32], 30000);  // the last wave is a cycle of the tone, not the silence
-  const auto silent = convert_for_table(pcm16_mono_wav(48000, std::vector<std::int16_t>(400000, 0)), TableMethod::Pitch);
+  const auto silent =
+      convert_for_table(pcm16_mono_wav(48000, std::vector<std::int16_t>(400000, 0)), TableMethod::Pitch);
   ASSERT_TRUE(silent) << silent.error();
   EXPECT_EQ(silent->note, "pitch not found → sliced 400000smp → 64×128 (first 344064 frames)");
 }

@@ -221,7 +221,8 @@ std::vector<float> resample_sinc(std::span<const float> x, std::uint32_t source_
     if (first < 0 || j0 + static_cast<std::int64_t>((kGroup - 1) * p) + half_width > last) return false;
     for (std::size_t b = 1; b < kGroup; ++b) {
       const auto [jb, fb] = position(i + b * q);
-      if (jb != j0 + static_cast<std::int64_t>(b * p) || std::bit_cast<std::uint64_t>(fb) != std::bit_cast<std::uint64_t>(frac)) {
+      if (jb != j0 + static_cast<std::int64_t>(b * p) ||
+          std::bit_cast<std::uint64_t>(fb) != std::bit_cast<std::uint64_t>(frac)) {
         return false;
       }
     }

@@ -19,8 +19,7 @@ Result<std::vector<KeptSlotFile>> keep_replaced_slot_files(const Result<fs::path
                                                            std::string_view slot_folder,
                                                            std::span<const fs::path> files) {
   const auto cannot_keep = [](const fs::path& file, std::string_view reason) {
-    return fail(fmt::format("could not keep a copy of {} before replacing it: {}", path_text(file.filename()),
-                            reason));
+    return fail(fmt::format("could not keep a copy of {} before replacing it: {}", path_text(file.filename()), reason));
   };
   std::vector<KeptSlotFile> kept;
   const auto first = std::ranges::find_if(files, [](const fs::path& f) { return !is_apple_double(f); });

@@ -299,7 +299,8 @@ TEST_F(Slots, ConcurrentImportsIntoTheSameSlotsEachWriteOnce) {
         }
         if (!placed || progress != once) {
           std::lock_guard lock(mutex);
-          odd.push_back(fmt::format("slot {}: {} [{}]", s, placed ? *placed : placed.error(), fmt::join(progress, ", ")));
+          odd.push_back(
+              fmt::format("slot {}: {} [{}]", s, placed ? *placed : placed.error(), fmt::join(progress, ", ")));
         }
       }
     }
