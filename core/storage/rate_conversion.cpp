@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <numeric>
 #include <unordered_map>
@@ -22,10 +23,10 @@ constexpr std::size_t kLanes = sizeof(Vec) / sizeof(float);
 constexpr std::size_t kBlockVectors = 8;
 constexpr std::size_t kBlockValues = kBlockVectors * kLanes;
 constexpr std::size_t kTileValues = 32 * kBlockValues;
-// Two doubles in one SSE register, each lane one output of the resampler; four of them make a group of eight.
+// Two doubles in one SSE register, each lane one output of the resampler; eight of them make a group of sixteen.
 using DVec = double __attribute__((vector_size(16)));
 constexpr std::size_t kDoubleLanes = sizeof(DVec) / sizeof(double);
-constexpr std::size_t kGroupVectors = 4;
+constexpr std::size_t kGroupVectors = 8;
 constexpr std::size_t kGroup = kGroupVectors * kDoubleLanes;
 // 16 MiB of window and kernel values at most.
 constexpr std::size_t kMaxCachedTaps = std::size_t{1} << 20;
@@ -213,7 +214,7 @@ std::vector<float> resample_sinc(std::span<const float> x, std::uint32_t source_
   // The input as p interleaved rows: row s holds x[s], x[s + p], x[s + 2p], ... so that the eight outputs of a
   // group find their values for one tap side by side.
   const std::size_t row_length = (n + p - 1) / p;
-  std::vector<double> rows(p * row_length);
+  const std::unique_ptr<double[]> rows(new double[p * row_length]);  // every value read is written first
   for (std::size_t k = 0; k < n; ++k) rows[(k % p) * row_length + k / p] = x[k];
   const auto group = [&](std::size_t i) {
     const auto [j0, frac] = position(i);
@@ -231,10 +232,10 @@ std::vector<float> resample_sinc(std::span<const float> x, std::uint32_t source_
     std::size_t row = static_cast<std::size_t>(first) % p;
     std::size_t column = static_cast<std::size_t>(first) / p;
     for (std::size_t m = 0; m < taps.count(); ++m) {
-      const double* src = rows.data() + row * row_length + column;
+      const double* src = rows.get() + row * row_length + column;
       const DVec w = {tap.window[m], tap.window[m]};
       const DVec s = {tap.kernel[m], tap.kernel[m]};
-#pragma GCC unroll 4
+#pragma GCC unroll 8
       for (std::size_t v = 0; v < kGroupVectors; ++v) acc[v] += load_doubles(src + v * kDoubleLanes) * w * s;
       if (++row == p) {
         row = 0;
@@ -247,13 +248,16 @@ std::vector<float> resample_sinc(std::span<const float> x, std::uint32_t source_
     }
     return true;
   };
-  for (std::size_t phase = 0; phase < q; ++phase) {
-    std::size_t i = phase;
-    for (; i + (kGroup - 1) * q < count; i += kGroup * q) {
-      if (group(i)) continue;
-      for (std::size_t b = 0; b < kGroup; ++b) one(i + b * q);
+  // Block by block, every phase in turn: the groups of one block read neighbouring columns of every row.
+  for (std::size_t start = 0; start < count; start += kGroup * q) {
+    for (std::size_t phase = 0; phase < q && start + phase < count; ++phase) {
+      const std::size_t i = start + phase;
+      if (i + (kGroup - 1) * q >= count) {
+        for (std::size_t last = i; last < count; last += q) one(last);
+      } else if (!group(i)) {
+        for (std::size_t b = 0; b < kGroup; ++b) one(i + b * q);
+      }
     }
-    for (; i < count; i += q) one(i);
   }
   return y;
 }

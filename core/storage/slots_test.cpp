@@ -263,6 +263,7 @@ TEST_F(Slots, ImportLeavesAFileItCannotCopy) {
   fs::remove(dir / "huge.wav");
 
   write_file(dir / "old.wav", "old");
+  fs::remove_all(app_data() / "replaced slot files");
   write_file(app_data() / "replaced slot files", "a file in the way");
   EXPECT_EQ(import(source).error(),
             "could not keep a copy of old.wav before replacing it: Not a directory (os error 20)");
