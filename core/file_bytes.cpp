@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "core/platform/unique_fd.hpp"
 #include "core/text.hpp"
+#include "core/unique_fd.hpp"
 
 namespace vorlane {
 
@@ -36,7 +36,7 @@ Result<std::vector<std::uint8_t>> read_file_bytes(const std::filesystem::path& p
   while ((fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC)) < 0) {
     if (errno != EINTR) return fail(os_error_text(errno));
   }
-  const platform::UniqueFd file(fd);
+  const UniqueFd file(fd);
   struct stat st {};
   if (::fstat(fd, &st) != 0) return fail(os_error_text(errno));
   const bool sized = S_ISREG(st.st_mode) && st.st_size > 0;

@@ -68,7 +68,7 @@ Result<std::optional<std::string>> VirtualDrive::msc_eject() {
 }
 
 Status VirtualDrive::write_verified(const fs::path& path, std::span<const std::uint8_t> bytes,
-                                    const platform::WriteProgress& progress) {
+                                    const os::WriteProgress& progress) {
   std::optional<std::uint64_t> kept;
   {
     std::lock_guard lock(mutex_);
@@ -76,7 +76,7 @@ Status VirtualDrive::write_verified(const fs::path& path, std::span<const std::u
   }
   if (!kept || *kept >= bytes.size()) return Drive::write_verified(path, bytes, progress);
   // Everything is written, but the drive holds on to the first bytes only: the read-back has to notice.
-  return platform::write_verified(path, bytes, progress, platform::kVerifiedWritePiece, [&](int fd) {
+  return os::write_verified(path, bytes, progress, os::kVerifiedWritePiece, [&](int fd) {
     [[maybe_unused]] const int cut = ::ftruncate(fd, static_cast<off_t>(*kept));
   });
 }
