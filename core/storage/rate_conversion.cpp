@@ -23,11 +23,11 @@ constexpr std::size_t kLanes = sizeof(Vec) / sizeof(float);
 constexpr std::size_t kBlockVectors = 8;
 constexpr std::size_t kBlockValues = kBlockVectors * kLanes;
 constexpr std::size_t kTileValues = 32 * kBlockValues;
-// Two doubles in one SSE register, each lane one output of the resampler; eight of them make a group of sixteen.
-using DVec = double __attribute__((vector_size(16)));
-constexpr std::size_t kDoubleLanes = sizeof(DVec) / sizeof(double);
-constexpr std::size_t kGroupVectors = 8;
-constexpr std::size_t kGroup = kGroupVectors * kDoubleLanes;
+// Sixteen outputs of the resampler go through one pass, each in a lane of its own: in vectors of two doubles (SSE2,
+// NEON) or of four where the processor has AVX2.
+constexpr std::size_t kGroup = 16;
+using DVec2 = double __attribute__((vector_size(16)));
+using DVec4 = double __attribute__((vector_size(32)));
 // 16 MiB of window and kernel values at most.
 constexpr std::size_t kMaxCachedTaps = std::size_t{1} << 20;
 
@@ -37,10 +37,62 @@ Vec load(const float* p) {
   return v;
 }
 
-DVec load_doubles(const double* p) {
-  DVec v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
+// The sums of one group of outputs: lane b adds (x * window) * kernel of its own input values, tap by tap in order,
+// exactly as the plain sum does. Input b of tap m is rows[row * row_length + column + b], where row and column
+// follow first + m.
+template <class V>
+[[gnu::always_inline]] inline void group_sums(const double* rows, std::size_t row_length, std::size_t p,
+                                              std::size_t first, const double* window, const double* kernel,
+                                              std::size_t taps, double* sums) {
+  constexpr std::size_t kLanesOf = sizeof(V) / sizeof(double);
+  constexpr std::size_t kVectors = kGroup / kLanesOf;
+  V acc[kVectors] = {};
+  std::size_t row = first % p;
+  std::size_t column = first / p;
+  for (std::size_t m = 0; m < taps; ++m) {
+    const double* src = rows + row * row_length + column;
+    V w;
+    V s;
+    for (std::size_t lane = 0; lane < kLanesOf; ++lane) {
+      w[lane] = window[m];
+      s[lane] = kernel[m];
+    }
+#pragma GCC unroll 8
+    for (std::size_t v = 0; v < kVectors; ++v) {
+      V x;
+      std::memcpy(&x, src + v * kLanesOf, sizeof x);
+      acc[v] += x * w * s;
+    }
+    if (++row == p) {
+      row = 0;
+      ++column;
+    }
+  }
+  std::memcpy(sums, acc, sizeof acc);
+}
+
+void group_sums_sse(const double* rows, std::size_t row_length, std::size_t p, std::size_t first, const double* window,
+                    const double* kernel, std::size_t taps, double* sums) {
+  group_sums<DVec2>(rows, row_length, p, first, window, kernel, taps, sums);
+}
+
+#if defined(__x86_64__)
+// The same operations in wider registers: every lane's arithmetic is unchanged (no fused multiply-add here).
+[[gnu::target("avx2")]] void group_sums_avx2(const double* rows, std::size_t row_length, std::size_t p,
+                                             std::size_t first, const double* window, const double* kernel,
+                                             std::size_t taps, double* sums) {
+  group_sums<DVec4>(rows, row_length, p, first, window, kernel, taps, sums);
+}
+#endif
+
+using GroupSums = void (*)(const double*, std::size_t, std::size_t, std::size_t, const double*, const double*,
+                           std::size_t, double*);
+
+GroupSums group_sums_here() {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return group_sums_avx2;
+#endif
+  return group_sums_sse;
 }
 
 std::array<float, kDecimatorTaps> design_decimator() {
@@ -202,7 +254,7 @@ std::vector<float> resample_sinc(std::span<const float> x, std::uint32_t source_
   };
 
   // With rho = p / q in lowest terms, output i + q lies p inputs after output i and nearly always at the same
-  // fractional part (rounding moves it now and then). Eight such outputs share their taps and go through one
+  // fractional part (rounding moves it now and then). Sixteen such outputs share their taps and go through one
   // vector pass in which each lane adds its own products in order of the taps, as the plain sum does.
   const std::uint32_t common = std::gcd(source_rate, static_cast<std::uint32_t>(kTargetRate));
   const std::size_t p = source_rate / common;
@@ -211,11 +263,12 @@ std::vector<float> resample_sinc(std::span<const float> x, std::uint32_t source_
     for (std::size_t i = 0; i < count; ++i) one(i);
     return y;
   }
-  // The input as p interleaved rows: row s holds x[s], x[s + p], x[s + 2p], ... so that the eight outputs of a
-  // group find their values for one tap side by side.
+  // The input as p interleaved rows: row s holds x[s], x[s + p], x[s + 2p], ... so that the outputs of a group
+  // find their values for one tap side by side.
   const std::size_t row_length = (n + p - 1) / p;
   const std::unique_ptr<double[]> rows(new double[p * row_length]);  // every value read is written first
   for (std::size_t k = 0; k < n; ++k) rows[(k % p) * row_length + k / p] = x[k];
+  static const GroupSums sum_group = group_sums_here();
   const auto group = [&](std::size_t i) {
     const auto [j0, frac] = position(i);
     const std::int64_t first = j0 - half_width;
@@ -228,23 +281,11 @@ std::vector<float> resample_sinc(std::span<const float> x, std::uint32_t source_
       }
     }
     const SincTaps::Taps& tap = taps.at(frac);
-    DVec acc[kGroupVectors] = {};
-    std::size_t row = static_cast<std::size_t>(first) % p;
-    std::size_t column = static_cast<std::size_t>(first) / p;
-    for (std::size_t m = 0; m < taps.count(); ++m) {
-      const double* src = rows.get() + row * row_length + column;
-      const DVec w = {tap.window[m], tap.window[m]};
-      const DVec s = {tap.kernel[m], tap.kernel[m]};
-#pragma GCC unroll 8
-      for (std::size_t v = 0; v < kGroupVectors; ++v) acc[v] += load_doubles(src + v * kDoubleLanes) * w * s;
-      if (++row == p) {
-        row = 0;
-        ++column;
-      }
-    }
+    double sums[kGroup];
+    sum_group(rows.get(), row_length, p, static_cast<std::size_t>(first), tap.window.data(), tap.kernel.data(),
+              taps.count(), sums);
     for (std::size_t b = 0; b < kGroup; ++b) {
-      const double sum = acc[b / kDoubleLanes][b % kDoubleLanes];
-      y[i + b * q] = tap.weight == 0 ? 0.0f : static_cast<float>(sum / tap.weight);
+      y[i + b * q] = tap.weight == 0 ? 0.0f : static_cast<float>(sums[b] / tap.weight);
     }
     return true;
   };
