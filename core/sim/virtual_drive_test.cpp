@@ -97,6 +97,7 @@ TEST(VirtualDrive, AnOldFileThatCannotBePutBackIsNamedWithItsCopy) {
   const fs::path slot = folder.path() / "drive/TABLE/TABLE4";
   const auto old = storage::fixture::pcm16_mono_wav(48000, storage::fixture::sine16(300, 48000, 8192));
   const std::string old_bytes(old.begin(), old.end());
+  fs::create_directories(slot);
   write_file(slot / "old.wav", old_bytes);
 
   vorlane::testing::RecordingSink sink;
