@@ -13,3 +13,4 @@ export type { DeviceInfo, ParamValue, PresetChange } from './records';
 export { afterFirmwareEject } from './storage-state';
 export { reportFailure, showStatus } from './status-line';
 export { setConnText } from './conn-set';
+export { pauseStreams } from './streams';
