@@ -20,6 +20,8 @@ import { switchPage, wireTabs } from './shell/pages';
 import { parseProgress } from './shell/records';
 import { wireStreamControls } from './shell/streams';
 import { applyStrings } from './strings';
+import { wireBanks } from './banks';
+import { wireLibraryPage } from './library';
 
 function click(id: string, action: () => void): void {
   byId(id, HTMLButtonElement).addEventListener('click', action);
@@ -65,9 +67,11 @@ click('editor-eject-connect', () => void ejectAndConnect());
 wireKeyboard();
 
 wireEditorNotes();
+wireBanks();
 wireHeader();
 switchPage('edit');
 wireTabs();
+wireLibraryPage();
 
 startMountPoll();
 showVersion();

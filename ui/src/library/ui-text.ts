@@ -4,7 +4,7 @@
 
 export type TextArgs = Readonly<Record<string, string | number>>;
 
-// The keys these pages name. The last group is not in the table yet: its English texts are given beside them.
+// The keys these pages name.
 export type PageKey =
   | 'lib.items'
   | 'lib.slots'
@@ -63,6 +63,18 @@ export type PageKey =
   | 'restore.file_changed'
   // ", {n} empty slots left as they are"
   | 'restore.done_skipped'
+  // The device slots' sync marks and their tooltips.
+  | 'sync.same'
+  | 'sync.same.title'
+  | 'sync.differs'
+  | 'sync.differs.title'
+  | 'sync.unchecked'
+  | 'sync.unchecked.title'
+  | 'sync.edited'
+  | 'sync.edited.title'
+  // The backup taken before slots are overwritten.
+  | 'bak.safety'
+  | 'bak.safety_failed'
   // "checksum file without its .bin — not imported"
   | 'drop.sidecar_alone';
 
