@@ -29,7 +29,10 @@ export function chip(color: number | null): HTMLSpanElement {
   return el;
 }
 
-export function badge(b: Badge, kind = ''): HTMLSpanElement {
+// The current slot's badge stands out from the bank ones.
+const isEditing = (b: Badge): boolean => typeof b.text !== 'string' && b.text.key === 'badge.editing';
+
+export function badge(b: Badge, kind = isEditing(b) ? 'editing' : ''): HTMLSpanElement {
   const el = element('span', `slot-badge${kind ? ` ${kind}` : ''}`, shownText(b.text));
   if (b.title !== null) el.title = shownText(b.title);
   return el;
