@@ -1,7 +1,7 @@
 #include "core/app.hpp"
 
 #include "core/link/hidapi_backend.hpp"
-#include "core/platform/os.hpp"
+#include "core/os/os.hpp"
 #include "core/sim/virtual_hid.hpp"
 
 namespace vorlane {
@@ -20,15 +20,14 @@ link::HidLibraryFactory library_factory(sim::VirtualPedal* pedal) {
 // The virtual pedal keeps its memory between runs beside the library, in the app data folder.
 std::unique_ptr<sim::VirtualPedal> make_virtual_pedal() {
   sim::VirtualPedalOptions options;
-  if (auto app_data = platform::app_data_dir()) options.state_folder = *app_data / "virtual-pedal";
+  if (auto app_data = os::app_data_dir()) options.state_folder = *app_data / "virtual-pedal";
   return std::make_unique<sim::VirtualPedal>(options);
 }
 
 // The virtual pedal's drive: a folder beside its memory.
 std::shared_ptr<sim::VirtualDrive> make_virtual_drive() {
-  const auto app_data = platform::app_data_dir();
-  const std::filesystem::path base =
-      app_data ? *app_data : std::filesystem::temp_directory_path() / platform::kAppIdentifier;
+  const auto app_data = os::app_data_dir();
+  const std::filesystem::path base = app_data ? *app_data : std::filesystem::temp_directory_path() / os::kAppIdentifier;
   return std::make_shared<sim::VirtualDrive>(base / "virtual-drive");
 }
 

@@ -4,13 +4,14 @@
 
 #include "core/firmware/drive_firmware.hpp"
 #include "core/firmware/local_firmware.hpp"
+#include "core/import/dropped_import.hpp"
 #include "core/library/backups.hpp"
-#include "core/library/dropped_import.hpp"
+#include "core/library/capture_png.hpp"
 #include "core/library/preset_library.hpp"
 #include "core/link/device_commands.hpp"
 #include "core/link/notifications.hpp"
 #include "core/link/streams.hpp"
-#include "core/platform/os.hpp"
+#include "core/os/os.hpp"
 #include "core/storage/local_wavs.hpp"
 #include "core/storage/slots.hpp"
 
@@ -34,14 +35,14 @@ struct Decoder<library::BackupFileIn> {
 };
 
 template <>
-struct Decoder<library::DropItem> {
-  static Result<library::DropItem> decode(const Json& v) {
+struct Decoder<import::DropItem> {
+  static Result<import::DropItem> decode(const Json& v) {
     if (!v.is_object()) return fail("expected an object with `path` and `kind`, got " + describe(v));
     auto path = field<std::string>(v, "path");
     if (!path) return fail(path.error());
     auto kind = field<std::string>(v, "kind");
     if (!kind) return fail(kind.error());
-    return library::DropItem{std::move(*path), std::move(*kind)};
+    return import::DropItem{std::move(*path), std::move(*kind)};
   }
 };
 
@@ -147,10 +148,10 @@ std::vector<Command> build_table() {
               [](Context& c) { return firmware::storage_fw_local_reveal(c.folders.app_data(), c.folders.reveal); }),
       command(
           "import_dropped", Mode::worker,
-          [](Context& c, std::vector<library::DropItem> items, optional<string> method) {
-            return library::import_dropped(c.folders.app_data(), items, method);
+          [](Context& c, std::vector<import::DropItem> items, optional<string> method) {
+            return import::import_dropped(c.folders.app_data(), items, method);
           },
-          Arg<std::vector<library::DropItem>>{"items"}, Arg<optional<string>>{"method"}),
+          Arg<std::vector<import::DropItem>>{"items"}, Arg<optional<string>>{"method"}),
       command(
           "param_set", Mode::main,
           [](Context& c, std::vector<link::ParamValue> params) { return link::param_set(c.hid, params); },
@@ -171,7 +172,9 @@ std::vector<Command> build_table() {
           Arg<Bytes>{"vps"}, Arg<string>{"name"}),
       command(
           "save_capture_png", Mode::main,
-          [](Context& c, Bytes png, string name) { return link::save_capture_png(c.folders.downloads(), png, name); },
+          [](Context& c, Bytes png, string name) {
+            return library::save_capture_png(c.folders.downloads(), png, name);
+          },
           Arg<Bytes>{"png"}, Arg<string>{"name"}),
       command("library_list", Mode::main, [](Context& c) { return library::library_list(c.folders.app_data()); }),
       command(
@@ -216,7 +219,7 @@ std::vector<Command> build_table() {
 
 }  // namespace
 
-Folders system_folders() { return {platform::app_data_dir, platform::downloads_dir, platform::reveal_folder}; }
+Folders system_folders() { return {os::app_data_dir, os::downloads_dir, os::reveal_folder}; }
 
 const std::vector<Command>& command_table() {
   static const std::vector<Command> table = build_table();

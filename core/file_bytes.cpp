@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "core/platform/unique_fd.hpp"
 #include "core/text.hpp"
+#include "core/unique_fd.hpp"
 
 namespace vorlane {
 
@@ -16,7 +16,7 @@ Result<std::vector<std::uint8_t>> read_file_bytes(const std::filesystem::path& p
   while ((fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC)) < 0) {
     if (errno != EINTR) return fail(os_error_text(errno));
   }
-  const platform::UniqueFd file(fd);
+  const UniqueFd file(fd);
   struct stat st {};
   if (::fstat(fd, &st) != 0) return fail(os_error_text(errno));
   std::vector<std::uint8_t> bytes;

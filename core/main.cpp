@@ -18,15 +18,15 @@
 
 #include "core/app.hpp"
 #include "core/bridge.hpp"
-#include "core/platform/event_tee.hpp"
-#include "core/platform/shell_ops.hpp"
-#include "core/platform/stdio_door.hpp"
-#include "core/platform/update_ops.hpp"
+#include "core/doors/event_tee.hpp"
+#include "core/doors/shell_ops.hpp"
+#include "core/doors/stdio_door.hpp"
+#include "core/update/update_ops.hpp"
 #if VORLANE_GUI
-#include "core/platform/gtk_window.hpp"
-#include "core/platform/os.hpp"
-#include "core/platform/upload_staging.hpp"
-#include "core/platform/web_bridge.hpp"
+#include "core/doors/gtk_window.hpp"
+#include "core/doors/upload_staging.hpp"
+#include "core/doors/web_bridge.hpp"
+#include "core/os/os.hpp"
 #endif
 
 namespace {
@@ -55,13 +55,13 @@ void report_ready() {
   fmt::print(stderr, "vorlane-librarian: page ready ({:.3f} s after start)\n", since.count());
 }
 
-int run_stdio(const Flags& flags, const platform::ShellHooks& hooks) {
+int run_stdio(const Flags& flags, const doors::ShellHooks& hooks) {
   LineWriter out(std::cout);
-  platform::Updates updates(platform::built_in_update_settings(), hooks.relaunch.program, out);
+  update::Updates updates(update::built_in_update_settings(), hooks.relaunch.program, out);
   App app({.simulate = flags.simulate}, out);
   Bridge bridge(app.dispatcher(), [&out](std::string text) { out.write(text); });
-  platform::add_shell_ops(bridge, hooks);
-  platform::add_update_ops(bridge, updates);
+  doors::add_shell_ops(bridge, hooks);
+  update::add_update_ops(bridge, updates);
   return run_stdio(bridge, std::cin);
 }
 
@@ -84,50 +84,50 @@ std::jthread event_load(EventSink& events, unsigned rate) {
 }
 
 Result<std::filesystem::path> staging_dir() {
-  auto dir = platform::app_data_dir();
+  auto dir = os::app_data_dir();
   if (!dir) return fail("app data dir: " + dir.error());
   return *dir / "staging";
 }
 
-int run_window(const Flags& flags, platform::ShellHooks hooks) {
-  auto shell = platform::GtkShell::open();
+int run_window(const Flags& flags, doors::ShellHooks hooks) {
+  auto shell = doors::GtkShell::open();
   if (!shell) {
     fmt::print(stderr, "vorlane-librarian: {}\n", shell.error());
     return 1;
   }
   std::optional<LineWriter> log;
   if (flags.log_events) log.emplace(std::cout);
-  platform::EventTee events((*shell)->page(), log ? &*log : nullptr);
-  platform::Updates updates(platform::built_in_update_settings(), hooks.relaunch.program, events);
+  doors::EventTee events((*shell)->page(), log ? &*log : nullptr);
+  update::Updates updates(update::built_in_update_settings(), hooks.relaunch.program, events);
   App app({.simulate = flags.simulate}, events);
   Bridge bridge(app.dispatcher(), [&page = (*shell)->page()](std::string text) { page.send(std::move(text)); });
   hooks.on_ready = report_ready;
-  platform::add_shell_ops(bridge, hooks);
-  platform::add_update_ops(bridge, updates);
+  doors::add_shell_ops(bridge, hooks);
+  update::add_update_ops(bridge, updates);
   const std::jthread load = event_load(events, flags.load_events);
   return (*shell)->run(bridge, events);
 }
 
-int run_serve(const Flags& flags, platform::ShellHooks hooks) {
-  platform::MainQueue main_queue;
-  auto server = platform::WebBridge::listen(flags.port, main_queue);
+int run_serve(const Flags& flags, doors::ShellHooks hooks) {
+  doors::MainQueue main_queue;
+  auto server = doors::WebBridge::listen(flags.port, main_queue);
   if (!server) {
     fmt::print(stderr, "vorlane-librarian: {}\n", server.error());
     return 1;
   }
   LineWriter log(std::cout);  // the page's URL, then the events of --log-events
-  platform::EventTee events(**server, flags.log_events ? &log : nullptr);
-  platform::Updates updates(platform::built_in_update_settings(), hooks.relaunch.program, events);
+  doors::EventTee events(**server, flags.log_events ? &log : nullptr);
+  update::Updates updates(update::built_in_update_settings(), hooks.relaunch.program, events);
   App app({.simulate = flags.simulate}, events);
   if (auto staging = staging_dir()) {
-    platform::prune_staging(*staging, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
+    doors::prune_staging(*staging, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
   }
   hooks.on_ready = report_ready;
   (*server)->start([&app, &updates, hooks](Bridge::Send send) {
     auto bridge = std::make_unique<Bridge>(app.dispatcher(), std::move(send));
-    platform::add_shell_ops(*bridge, hooks);
-    platform::add_update_ops(*bridge, updates);
-    platform::add_upload_op(*bridge, staging_dir);
+    doors::add_shell_ops(*bridge, hooks);
+    update::add_update_ops(*bridge, updates);
+    doors::add_upload_op(*bridge, staging_dir);
     return bridge;
   });
   log.write((*server)->page_url());
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
     }
   }
   std::ios::sync_with_stdio(false);
-  const platform::ShellHooks hooks{.on_ready = nullptr, .relaunch = platform::relaunch_of(argc, argv)};
+  const doors::ShellHooks hooks{.on_ready = nullptr, .relaunch = doors::relaunch_of(argc, argv)};
   switch (flags.door) {
     case Door::stdio: return run_stdio(flags, hooks);
 #if VORLANE_GUI

@@ -23,7 +23,7 @@ Result<std::filesystem::path> local_fw_dir(const Result<std::filesystem::path>& 
 // The images of the local folder, AppleDouble files left out, by file name.
 Result<std::vector<FwEntry>> storage_fw_local_list(const Result<std::filesystem::path>& app_data_dir);
 
-// Shows the local folder through `reveal` (platform::reveal_folder) and gives its path. Error: "open failed: {}".
+// Shows the local folder through `reveal` (os::reveal_folder) and gives its path. Error: "open failed: {}".
 Result<std::string> storage_fw_local_reveal(const Result<std::filesystem::path>& app_data_dir,
                                             const std::function<Status(const std::filesystem::path&)>& reveal);
 

@@ -54,7 +54,7 @@ Result<std::string> library_rename(const Result<std::filesystem::path>& app_data
 // Errors: "bad file name: {}" (quoted form), "delete failed: {}" (a missing file too).
 Status library_delete(const Result<std::filesystem::path>& app_data_dir, std::string_view file_name);
 
-// Shows the library folder through `reveal` and gives its path. `reveal` is platform::reveal_folder: it starts
+// Shows the library folder through `reveal` and gives its path. `reveal` is os::reveal_folder: it starts
 // the file manager without waiting and fails with the OS error text. Error: "open failed: {}".
 Result<std::string> library_reveal(const Result<std::filesystem::path>& app_data_dir,
                                    const std::function<Status(const std::filesystem::path&)>& reveal);

@@ -2,19 +2,11 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <array>
-
-#include "core/library/library.hpp"
-#include "core/text.hpp"
-
 namespace vorlane::link {
 
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr std::array<uint8_t, 4> kPngSignature{0x89, 0x50, 0x4E, 0x47};
 
 }  // namespace
 
@@ -40,16 +32,5 @@ Status stream_subscribe(HidState& hid, uint8_t stream_id, bool enable, uint8_t r
 }
 
 Result<Bytes> screen_capture(HidState& hid) { return perform(hid, screen_capture_call()); }
-
-Result<std::string> save_capture_png(const Result<std::filesystem::path>& downloads_dir, std::span<const uint8_t> png,
-                                     std::string_view name) {
-  if (png.size() < kPngSignature.size() || !std::ranges::equal(png.first(kPngSignature.size()), kPngSignature)) {
-    return fail("not a PNG (bad signature)");
-  }
-  const auto saved =
-      library::save_to_downloads(downloads_dir, "oledcap_" + library::sanitize_file_name(name), "png", png);
-  if (!saved) return fail(saved.error());
-  return path_text(*saved);
-}
 
 }  // namespace vorlane::link

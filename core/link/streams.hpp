@@ -1,11 +1,7 @@
 #pragma once
-// The pedal's data streams (scope and telemetry), the copy of its screen, and saving a picture of that copy.
+// The pedal's data streams (scope and telemetry) and the copy of its screen.
 
 #include <cstdint>
-#include <filesystem>
-#include <span>
-#include <string>
-#include <string_view>
 
 #include "core/link/device_commands.hpp"
 
@@ -24,11 +20,5 @@ Result<Call<Bytes>> screen_capture_call();
 Status stream_subscribe(HidState& hid, uint8_t stream_id, bool enable, uint8_t rate_div);
 // The pedal's screen, kScreenBytes bytes. It takes about 0.6 s: run it off the main thread.
 Result<Bytes> screen_capture(HidState& hid);
-
-// Saves an encoded PNG as "oledcap_<name>.png" under a free name in Downloads and gives its path.
-// `downloads_dir` is HOME joined with "Downloads" as the OS services give it, or their error text.
-// Errors: "not a PNG (bad signature)" (nothing written), and those of save_to_downloads.
-Result<std::string> save_capture_png(const Result<std::filesystem::path>& downloads_dir, std::span<const uint8_t> png,
-                                     std::string_view name);
 
 }  // namespace vorlane::link

@@ -68,7 +68,7 @@ Result<std::optional<std::string>> VirtualDrive::msc_eject() {
 }
 
 Status VirtualDrive::write_verified(const fs::path& path, std::span<const std::uint8_t> bytes,
-                                    const platform::WriteProgress& progress) {
+                                    const os::WriteProgress& progress) {
   std::optional<std::uint64_t> kept;
   {
     std::lock_guard lock(mutex_);

@@ -36,7 +36,7 @@ class VirtualDrive final : public storage::Drive {
   Result<std::optional<storage::MscStatus>> msc_status() override;
   Result<std::optional<std::string>> msc_eject() override;
   Status write_verified(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                        const platform::WriteProgress& progress) override;
+                        const os::WriteProgress& progress) override;
 
  private:
   const std::filesystem::path folder_;

@@ -9,8 +9,8 @@ namespace vorlane::storage {
 void to_json(Json& j, const MscStatus& status) { j = Json{{"bsd", status.bsd}, {"mount", path_text(status.mount)}}; }
 
 Status Drive::write_verified(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                             const platform::WriteProgress& progress) {
-  return platform::write_verified(path, bytes, progress);
+                             const os::WriteProgress& progress) {
+  return os::write_verified(path, bytes, progress);
 }
 
 std::unique_ptr<Drive> system_drive() {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "core/json.hpp"
-#include "core/platform/os.hpp"
+#include "core/os/os.hpp"
 #include "core/result.hpp"
 
 namespace vorlane::storage {
@@ -38,15 +38,15 @@ class Drive {
   // Ejects the whole disk and gives its name; none (nothing done) when no pedal drive is found.
   virtual Result<std::optional<std::string>> msc_eject() = 0;
 
-  // How a file reaches the drive: the OS's verified write (platform::write_verified). The virtual drive overrides
+  // How a file reaches the drive: the OS's verified write (os::write_verified). The virtual drive overrides
   // it to break writes part-way for tests.
   virtual Status write_verified(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                                const platform::WriteProgress& progress);
+                                const os::WriteProgress& progress);
 };
 
-// How the OS forms run their tools (platform::run_program); tests give a stand-in.
+// How the OS forms run their tools (os::run_program); tests give a stand-in.
 using ProgramRunner =
-    std::function<Result<platform::ProgramOutput>(const std::string& program, std::span<const std::string> args)>;
+    std::function<Result<os::ProgramOutput>(const std::string& program, std::span<const std::string> args)>;
 
 // The form for the system the app runs on: macOS or Linux.
 std::unique_ptr<Drive> system_drive();

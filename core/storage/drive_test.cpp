@@ -115,18 +115,18 @@ TEST(ToolOutput, LinesAndTrimming) {
 struct FakeTools {
   std::string ioreg = std::string(kPedal) + "  \"BSD Name\" = \"disk4\"\n";
   std::string mount = "/dev/disk4s1 on /Volumes/VORLANE (msdos, local)\n";
-  platform::ProgramOutput diskutil{0, "", ""};
+  os::ProgramOutput diskutil{0, "", ""};
   std::string failing;  // the program that cannot be started
   std::vector<std::string> calls;
 
   ProgramRunner runner() {
-    return [this](const std::string& program, std::span<const std::string> args) -> Result<platform::ProgramOutput> {
+    return [this](const std::string& program, std::span<const std::string> args) -> Result<os::ProgramOutput> {
       std::string call = program;
       for (const auto& a : args) call += " " + a;
       calls.push_back(call);
       if (program == failing) return fail("No such file or directory (os error 2)");
-      if (program == "ioreg") return platform::ProgramOutput{0, ioreg, ""};
-      if (program == "mount") return platform::ProgramOutput{0, mount, ""};
+      if (program == "ioreg") return os::ProgramOutput{0, ioreg, ""};
+      if (program == "mount") return os::ProgramOutput{0, mount, ""};
       return diskutil;
     };
   }
@@ -266,12 +266,12 @@ class LinuxTree : public ::testing::Test {
   };
 
   ProgramRunner runner(Tools& tools) {
-    return [&tools](const std::string& program, std::span<const std::string> args) -> Result<platform::ProgramOutput> {
+    return [&tools](const std::string& program, std::span<const std::string> args) -> Result<os::ProgramOutput> {
       std::string call = program;
       for (const auto& a : args) call += " " + a;
       tools.calls.push_back(call);
-      if (args[0] == tools.failing_step) return platform::ProgramOutput{1, "", "Error unmounting: target is busy\n"};
-      return platform::ProgramOutput{0, "", ""};
+      if (args[0] == tools.failing_step) return os::ProgramOutput{1, "", "Error unmounting: target is busy\n"};
+      return os::ProgramOutput{0, "", ""};
     };
   }
 

@@ -11,7 +11,7 @@ namespace vorlane::storage {
 class LinuxDrive final : public Drive {
  public:
   LinuxDrive(std::filesystem::path sys_root = "/sys", std::filesystem::path proc_root = "/proc",
-             ProgramRunner run = platform::run_program);
+             ProgramRunner run = os::run_program);
 
   // Error: "mountinfo failed: {}".
   Result<std::optional<MscStatus>> msc_status() override;

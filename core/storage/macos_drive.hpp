@@ -7,7 +7,7 @@ namespace vorlane::storage {
 
 class MacDrive final : public Drive {
  public:
-  explicit MacDrive(ProgramRunner run = platform::run_program);
+  explicit MacDrive(ProgramRunner run = os::run_program);
 
   // The BSD name of the pedal's disk from the USB registry, or none. Error: "ioreg failed: {}".
   Result<std::optional<std::string>> find_vorlane_msc_bsd();

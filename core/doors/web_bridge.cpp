@@ -1,0 +1,281 @@
+#include "core/doors/web_bridge.hpp"
+
+#include <fmt/format.h>
+
+#include <csignal>
+#include <deque>
+#include <set>
+#include <thread>
+
+#include "core/doors/beast.hpp"
+#include "core/doors/embedded_ui.hpp"
+#include "core/doors/random_token.hpp"
+#include "core/doors/web_access.hpp"
+#include "core/text.hpp"
+
+namespace vorlane::doors {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using asio::ip::tcp;
+using ErrorCode = boost::system::error_code;
+
+namespace {
+
+constexpr size_t kTokenBytes = 32;
+constexpr size_t kMaxRequestBodyBytes = 64 * 1024;
+// A page that stops reading is dropped rather than let its backlog of events grow without end.
+constexpr size_t kMaxBacklogBytes = 64 * 1024 * 1024;
+constexpr auto kRequestTimeout = std::chrono::seconds(30);
+
+class PageSession;
+
+}  // namespace
+
+struct WebBridge::Impl {
+  explicit Impl(MainQueue& queue) : main(queue) {}
+
+  MainQueue& main;
+  asio::io_context io{1};
+  tcp::acceptor acceptor{io};
+  asio::signal_set signals{io, SIGINT, SIGTERM};
+  std::string token = random_hex(kTokenBytes);
+  std::uint16_t port = 0;
+  MakeBridge make_bridge;
+  std::set<std::shared_ptr<PageSession>> pages;  // the network thread's only
+  std::jthread thread;
+
+  void accept();
+};
+
+namespace {
+
+using Response = http::response<http::string_body>;
+
+Response plain_response(http::status status, unsigned version) {
+  Response res{status, version};
+  res.keep_alive(false);
+  res.prepare_payload();
+  return res;
+}
+
+Response file_response(const http::request<http::string_body>& req) {
+  const auto file = find_embedded_file(target_path(std::string_view(req.target().data(), req.target().size())));
+  if (!file) return plain_response(http::status::not_found, req.version());
+  Response res{http::status::ok, req.version()};
+  res.set(http::field::content_type, beast::string_view(file->mime_type.data(), file->mime_type.size()));
+  res.set(http::field::cache_control, "no-cache");
+  res.set("X-Content-Type-Options", "nosniff");
+  res.set("X-Frame-Options", "DENY");
+  // The page URL carries the token: no other site may see it in a Referer.
+  res.set("Referrer-Policy", "no-referrer");
+  if (req.method() != http::verb::head) res.body().assign(file->bytes.begin(), file->bytes.end());
+  res.prepare_payload();
+  if (req.method() == http::verb::head) res.content_length(file->bytes.size());
+  res.keep_alive(req.keep_alive());
+  return res;
+}
+
+std::optional<std::string_view> header(const http::request<http::string_body>& req, http::field field) {
+  const auto it = req.find(field);
+  if (it == req.end()) return std::nullopt;
+  return std::string_view(it->value().data(), it->value().size());
+}
+
+// One page's WebSocket: messages in go to the main thread's queue; replies and events out keep their order.
+class PageSession : public std::enable_shared_from_this<PageSession> {
+ public:
+  PageSession(beast::tcp_stream stream, WebBridge::Impl& bridge) : ws_(std::move(stream)), bridge_(bridge) {}
+
+  void accept(http::request<http::string_body> req) {
+    websocket::stream_base::timeout timeout = websocket::stream_base::timeout::suggested(beast::role_type::server);
+    timeout.keep_alive_pings = true;  // an idle page is pinged, not dropped
+    ws_.set_option(timeout);
+    ws_.read_message_max(kMaxBridgeMessageBytes);
+    ws_.text(true);
+    ws_.async_accept(req, [self = shared_from_this()](ErrorCode ec) { self->on_accept(ec); });
+  }
+
+  void queue(std::shared_ptr<const std::string> text) {
+    if (!open_) return;
+    backlog_bytes_ += text->size();
+    if (backlog_bytes_ > kMaxBacklogBytes) {
+      end();
+      beast::get_lowest_layer(ws_).close();
+      return;
+    }
+    outbox_.push_back(std::move(text));
+    if (!writing_) write_next();
+  }
+
+ private:
+  void on_accept(ErrorCode ec) {
+    if (ec) return;
+    open_ = true;
+    bridge_.pages.insert(shared_from_this());
+    core_ = bridge_.make_bridge([&io = bridge_.io, weak = weak_from_this()](std::string text) {
+      asio::post(io, [weak, text = std::make_shared<const std::string>(std::move(text))]() mutable {
+        if (auto page = weak.lock()) page->queue(std::move(text));
+      });
+    });
+    read();
+  }
+
+  void read() {
+    ws_.async_read(buffer_, [self = shared_from_this()](ErrorCode ec, size_t) { self->on_read(ec); });
+  }
+
+  void on_read(ErrorCode ec) {
+    // Closed, failed, or a message over the size limit (Beast then closes with "message too big").
+    if (ec) return end();
+    std::string text = beast::buffers_to_string(buffer_.data());
+    buffer_.consume(buffer_.size());
+    bridge_.main.post([core = core_, text = std::move(text)] { core->receive(text); });
+    read();
+  }
+
+  void write_next() {
+    writing_ = true;
+    ws_.async_write(asio::buffer(*outbox_.front()),
+                    [self = shared_from_this()](ErrorCode ec, size_t) { self->on_write(ec); });
+  }
+
+  void on_write(ErrorCode ec) {
+    writing_ = false;
+    if (ec) return end();
+    backlog_bytes_ -= outbox_.front()->size();
+    outbox_.pop_front();
+    if (!outbox_.empty()) write_next();
+  }
+
+  void end() {
+    open_ = false;
+    outbox_.clear();
+    bridge_.pages.erase(shared_from_this());
+  }
+
+  websocket::stream<beast::tcp_stream> ws_;
+  beast::flat_buffer buffer_;
+  WebBridge::Impl& bridge_;
+  std::shared_ptr<Bridge> core_;  // receives on the main thread only
+  std::deque<std::shared_ptr<const std::string>> outbox_;
+  size_t backlog_bytes_ = 0;
+  bool writing_ = false;
+  bool open_ = false;
+};
+
+// Plain HTTP: the page's files, the upgrade to /ipc, and refusals.
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+ public:
+  HttpSession(tcp::socket socket, WebBridge::Impl& bridge) : stream_(std::move(socket)), bridge_(bridge) {}
+
+  void read() {
+    parser_.emplace();
+    parser_->body_limit(kMaxRequestBodyBytes);
+    stream_.expires_after(kRequestTimeout);
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = shared_from_this()](ErrorCode ec, size_t) { self->on_read(ec); });
+  }
+
+ private:
+  void on_read(ErrorCode ec) {
+    // Closed, timed out or not HTTP: nothing to answer.
+    if (ec) return close();
+    const auto& req = parser_->get();
+    const BridgeRequest request{
+        .method = std::string_view(req.method_string().data(), req.method_string().size()),
+        .target = std::string_view(req.target().data(), req.target().size()),
+        .host = header(req, http::field::host),
+        .origin = header(req, http::field::origin),
+        .websocket_upgrade = websocket::is_upgrade(req),
+    };
+    switch (classify_request(request, bridge_.port, bridge_.token)) {
+      case BridgeAccess::socket: {
+        stream_.expires_never();
+        auto page = std::make_shared<PageSession>(std::move(stream_), bridge_);
+        page->accept(parser_->release());
+        return;
+      }
+      case BridgeAccess::file: return respond(file_response(req));
+      case BridgeAccess::refused: return respond(plain_response(http::status::forbidden, req.version()));
+    }
+  }
+
+  void respond(Response res) {
+    auto held = std::make_shared<Response>(std::move(res));
+    http::async_write(stream_, *held, [self = shared_from_this(), held](ErrorCode ec, size_t) {
+      if (ec || !held->keep_alive()) return self->close();
+      self->read();
+    });
+  }
+
+  void close() {
+    ErrorCode ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+  }
+
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  WebBridge::Impl& bridge_;
+};
+
+std::string error_text(const ErrorCode& ec) {
+  return ec.category() == boost::system::system_category() ? os_error_text(ec.value()) : ec.message();
+}
+
+}  // namespace
+
+void WebBridge::Impl::accept() {
+  acceptor.async_accept([this](ErrorCode ec, tcp::socket socket) {
+    if (ec == asio::error::operation_aborted) return;
+    if (!ec) std::make_shared<HttpSession>(std::move(socket), *this)->read();
+    accept();
+  });
+}
+
+Result<std::unique_ptr<WebBridge>> WebBridge::listen(std::uint16_t port, MainQueue& main) {
+  auto impl = std::make_unique<Impl>(main);
+  const tcp::endpoint endpoint(asio::ip::address_v4::loopback(), port);
+  ErrorCode ec;
+  impl->acceptor.open(endpoint.protocol(), ec);
+  if (!ec) impl->acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+  if (!ec) impl->acceptor.bind(endpoint, ec);
+  if (!ec) impl->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) return fail(fmt::format("cannot listen on 127.0.0.1:{}: {}", port, error_text(ec)));
+  impl->port = impl->acceptor.local_endpoint().port();
+  return std::unique_ptr<WebBridge>(new WebBridge(std::move(impl)));
+}
+
+WebBridge::WebBridge(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+WebBridge::~WebBridge() {
+  impl_->io.stop();
+  if (impl_->thread.joinable()) impl_->thread.join();
+  impl_->pages.clear();
+}
+
+std::uint16_t WebBridge::port() const { return impl_->port; }
+
+std::string WebBridge::page_url() const { return bridge_page_url(impl_->port, impl_->token); }
+
+void WebBridge::start(MakeBridge make_bridge) {
+  impl_->make_bridge = std::move(make_bridge);
+  impl_->accept();
+  impl_->signals.async_wait([&main = impl_->main](ErrorCode ec, int) {
+    if (!ec) main.stop();
+  });
+  impl_->thread = std::jthread([&io = impl_->io] { io.run(); });
+}
+
+void WebBridge::emit(std::string_view name, Json payload) {
+  auto text = std::make_shared<const std::string>(Bridge::event_text(name, payload));
+  asio::post(impl_->io, [impl = impl_.get(), text] {
+    const auto pages = impl->pages;  // a page may drop out while it is handed the text
+    for (const auto& page : pages) page->queue(text);
+  });
+}
+
+}  // namespace vorlane::doors

@@ -1,0 +1,45 @@
+#pragma once
+// The browser front door (--serve): the embedded page and a WebSocket at /ipc on 127.0.0.1, guarded as
+// web_access.hpp says. The network runs on a thread of its own; messages from pages are handed to the main
+// thread's queue, so main commands still run there one at a time, in order.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/bridge.hpp"
+#include "core/doors/main_queue.hpp"
+#include "core/events.hpp"
+
+namespace vorlane::doors {
+
+inline constexpr std::size_t kMaxBridgeMessageBytes = 16 * 1024 * 1024;
+
+class WebBridge final : public EventSink {
+ public:
+  // Makes the Bridge of one page connection; its replies go to that page only.
+  using MakeBridge = std::function<std::unique_ptr<Bridge>(Bridge::Send send)>;
+
+  // Listens on 127.0.0.1:port (0: a free port); the OS error text when it cannot.
+  static Result<std::unique_ptr<WebBridge>> listen(std::uint16_t port, MainQueue& main);
+  ~WebBridge() override;
+
+  std::uint16_t port() const;
+  // The page to open, with this run's token.
+  std::string page_url() const;
+
+  // Serves until destroyed; SIGINT and SIGTERM stop `main`.
+  void start(MakeBridge make_bridge);
+
+  // To every open page, in the order emitted.
+  void emit(std::string_view name, Json payload) override;
+
+  struct Impl;
+
+ private:
+  explicit WebBridge(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vorlane::doors

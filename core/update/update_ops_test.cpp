@@ -1,0 +1,125 @@
+#include "core/update/update_ops.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <future>
+
+#include "core/bridge.hpp"
+#include "core/file_bytes.hpp"
+#include "core/testing/test_folder.hpp"
+#include "core/testing/virtual_link.hpp"
+#include "core/update/loopback_server_testing.hpp"
+#include "core/update/minisign_testing.hpp"
+#include "core/update/release_manifest.hpp"
+
+namespace vorlane::update {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::Route;
+
+// The operations through a page's bridge, against an update served on the loopback.
+class UpdateOps : public ::testing::Test, public vorlane::testing::VirtualLink {
+ protected:
+  void SetUp() override {
+#ifndef VORLANE_UPDATE_ALLOW_LOOPBACK_HTTP
+    GTEST_SKIP() << "only the test build (VORLANE_SANITIZE) fetches updates over http from 127.0.0.1";
+#endif
+    std::error_code ec;
+    fs::copy_file("/bin/true", installed_, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    ASSERT_EQ(::chmod(installed_.c_str(), 0755), 0);
+    settings_.endpoint = server_.url("/manifest");
+    settings_.public_key = testing::public_key_setting(key_);
+    settings_.connect_timeout = 2s;
+    settings_.stall_timeout = 1s;
+  }
+
+  void publish(const std::string& version, Route::Ending ending = Route::Ending::whole) {
+    const std::string body(package_.begin(), package_.end());
+    server_.set("/pkg", {body, ending});
+    const Json build{{"url", server_.url("/pkg")},
+                     {"signature", testing::sign(key_, package_, release_signature_comment(version))}};
+    const Json manifest{{"version", version},
+                        {"notes", "Faster previews."},
+                        {"pub_date", "2026-12-01T09:00:00Z"},
+                        {"platforms", {{std::string(this_platform()), build}}}};
+    server_.set("/manifest", {manifest.dump()});
+  }
+
+  // Sends one operation and waits for its reply.
+  std::string call(Bridge& bridge, std::promise<std::string>& reply, std::string_view op) {
+    reply = {};
+    auto answer = reply.get_future();
+    bridge.receive(fmt::format(R"({{"id":1,"op":"{}"}})", op));
+    return answer.get();
+  }
+
+  vorlane::testing::TestFolder dir_;
+  fs::path installed_ = dir_.path() / "vorlane-librarian";
+  std::vector<std::uint8_t> package_ = *read_file_bytes("/bin/echo");
+  testing::LoopbackServer server_;
+  testing::SigningKey key_ = testing::make_signing_key();
+  UpdateSettings settings_;
+};
+
+TEST_F(UpdateOps, ChecksThenInstallsWithProgressEvents) {
+  std::promise<std::string> reply;
+  Dispatcher dispatcher{commands::Context{hid, events, {}}};
+  Updates updates(settings_, installed_, events);
+  Bridge bridge(dispatcher, [&reply](std::string text) { reply.set_value(std::move(text)); });
+  add_update_ops(bridge, updates);
+
+  publish("0.1.7");
+  EXPECT_EQ(call(bridge, reply, "update.check"), R"({"id":1,"ok":null})");
+  publish("0.2.0");
+  EXPECT_EQ(call(bridge, reply, "update.check"),
+            R"({"id":1,"ok":{"version":"0.2.0","current_version":"0.1.7","notes":"Faster previews.",)"
+            R"("pub_date":"2026-12-01T09:00:00Z"}})");
+  EXPECT_EQ(call(bridge, reply, "update.install"), R"({"id":1,"ok":"0.2.0"})");
+  EXPECT_EQ(read_file_bytes(installed_), package_);
+
+  const auto progress = events.events();
+  ASSERT_GE(progress.size(), 2u);
+  EXPECT_EQ(progress[0].name, "update://progress");
+  EXPECT_EQ(progress[0].payload, (Json{{"kind", "start"}, {"total", package_.size()}}));
+  std::uint64_t received = 0;
+  for (size_t i = 1; i < progress.size(); ++i) {
+    EXPECT_EQ(progress[i].name, "update://progress");
+    EXPECT_EQ(progress[i].payload["kind"], "chunk");
+    received += progress[i].payload["length"].get<std::uint64_t>();
+  }
+  EXPECT_EQ(received, package_.size());
+}
+
+TEST_F(UpdateOps, OneInstallAtATimeAndAFailureIsAnErrorReply) {
+  std::promise<std::string> first;
+  std::promise<std::string> second;
+  Dispatcher dispatcher{commands::Context{hid, events, {}}};
+  Updates updates(settings_, installed_, events);
+  Bridge page_a(dispatcher, [&first](std::string text) { first.set_value(std::move(text)); });
+  Bridge page_b(dispatcher, [&second](std::string text) { second.set_value(std::move(text)); });
+  add_update_ops(page_a, updates);
+  add_update_ops(page_b, updates);
+
+  // The first download stalls half-way until the stall timeout; the second page asks meanwhile.
+  publish("0.2.0", Route::Ending::stalled);
+  auto first_reply = first.get_future();
+  page_a.receive(R"({"id":1,"op":"update.install"})");
+  ASSERT_TRUE(events.take("update://progress"));
+  EXPECT_EQ(call(page_b, second, "update.install"), R"({"id":1,"err":"an update is already being installed"})");
+  const std::string stalled =
+      fmt::format(R"(the update server stopped answering: nothing arrived from "{}" for 1s)", server_.url("/pkg"));
+  EXPECT_EQ(first_reply.get(), (Json{{"id", 1}, {"err", stalled}}).dump());
+  EXPECT_EQ(read_file_bytes(installed_), *read_file_bytes("/bin/true"));
+
+  // Afterwards an install can run again.
+  publish("0.2.0");
+  EXPECT_EQ(call(page_b, second, "update.install"), R"({"id":1,"ok":"0.2.0"})");
+}
+
+}  // namespace
+}  // namespace vorlane::update

@@ -1,0 +1,47 @@
+// The outcome of import_dropped: one toast line per file, and which lists to refresh.
+
+import type { Parsed } from '../ipc-message';
+import { type Check, isFlag, isText, isTextOrNull, listOf, type RecordOf, recordOf } from '../library/record-fields';
+import type { StorageKind } from '../storage/records';
+import { type DropLine, errorLine, goodLine } from './drop-line';
+import type { DropKind } from './drop-sort';
+
+// The core copies each item's kind, and the page sends only these four.
+const isDropKind: Check<DropKind> = (v): v is DropKind =>
+  v === 'preset' || v === 'table' || v === 'sample' || v === 'firmware';
+const DROP_RESULT = { file_name: isText, kind: isDropKind, ok: isFlag, saved: isTextOrNull, note: isText };
+
+export type DropResult = RecordOf<typeof DROP_RESULT>;
+
+export const parseDropResults = (v: unknown): Parsed<DropResult[]> =>
+  listOf(v, 'drop result', (item, what) => recordOf(item, what, DROP_RESULT));
+
+export const LIBRARY_FOLDER: Readonly<Record<DropKind, string>> = {
+  preset: 'library/',
+  table: 'library/tables/',
+  sample: 'library/samples/',
+  firmware: 'library/firmware/',
+};
+
+export function resultLine(r: DropResult): DropLine {
+  if (!r.ok) return errorLine(`${r.file_name} — ${r.note}`);
+  const good = `${r.saved ?? r.file_name} → ${LIBRARY_FOLDER[r.kind]}`;
+  return goodLine(r.note === '' ? good : `${good} — ${r.note}`);
+}
+
+// The command itself failed: one line with its error.
+export const failureLine = (error: string): DropLine => errorLine(error);
+
+export interface RefreshPlan {
+  readonly library: boolean;
+  readonly storageKinds: readonly StorageKind[];
+  readonly firmware: boolean;
+}
+
+// The library list after an imported preset; while the drive is mounted, the storage lists of the imported
+// kinds and the firmware library list.
+export function refreshAfterImport(results: readonly DropResult[], mounted: boolean): RefreshPlan {
+  const imported = new Set<DropKind>(results.filter((r) => r.ok).map((r) => r.kind));
+  const storageKinds = mounted ? (['table', 'sample'] as const).filter((k) => imported.has(k)) : [];
+  return { library: imported.has('preset'), storageKinds, firmware: mounted };
+}

@@ -1,0 +1,49 @@
+// Checking the core's results where they enter: each record is declared as its keys with a check per field, and
+// anything of another shape is refused with a reason instead of being half-used.
+
+import type { Parsed } from '../ipc-message';
+
+export type Check<T> = (v: unknown) => v is T;
+type Checked<C> = C extends Check<infer T> ? T : never;
+export type Spec = Readonly<Record<string, Check<unknown>>>;
+export type RecordOf<S extends Spec> = { readonly [K in keyof S]: Checked<S[K]> };
+
+const isInt = (v: unknown, max: number): v is number =>
+  typeof v === 'number' && Number.isInteger(v) && v >= 0 && v <= max;
+
+export const isText: Check<string> = (v) => typeof v === 'string';
+export const isFlag: Check<boolean> = (v) => typeof v === 'boolean';
+export const isU8: Check<number> = (v): v is number => isInt(v, 0xff);
+export const isU16: Check<number> = (v): v is number => isInt(v, 0xffff);
+export const isCount: Check<number> = (v): v is number => isInt(v, Number.MAX_SAFE_INTEGER);
+export const isNumberOrNull: Check<number | null> = (v): v is number | null =>
+  v === null || (typeof v === 'number' && Number.isFinite(v));
+export const isTextOrNull: Check<string | null> = (v) => v === null || typeof v === 'string';
+export const isTextList: Check<readonly string[]> = (v): v is readonly string[] => Array.isArray(v) && v.every(isText);
+export const isImage: Check<readonly number[]> = (v): v is readonly number[] =>
+  Array.isArray(v) && v.length === 256 && v.every(isU8);
+
+export function isRecord(v: unknown): v is Record<string, unknown> {
+  return typeof v === 'object' && v !== null && !Array.isArray(v);
+}
+
+export function recordOf<S extends Spec>(value: unknown, what: string, spec: S): Parsed<RecordOf<S>> {
+  if (!isRecord(value)) return { ok: false, reason: `${what} is not a record` };
+  const out: Record<string, unknown> = {};
+  for (const [key, check] of Object.entries(spec)) {
+    if (!check(value[key])) return { ok: false, reason: `${what} has no valid ${key}` };
+    out[key] = value[key];
+  }
+  return { ok: true, value: out as RecordOf<S> };
+}
+
+export function listOf<T>(value: unknown, what: string, item: (v: unknown, what: string) => Parsed<T>): Parsed<T[]> {
+  if (!Array.isArray(value)) return { ok: false, reason: `${what} list is not an array` };
+  const out: T[] = [];
+  for (const [i, v] of value.entries()) {
+    const parsed = item(v, `${what} ${i}`);
+    if (!parsed.ok) return parsed;
+    out.push(parsed.value);
+  }
+  return { ok: true, value: out };
+}

@@ -1,0 +1,25 @@
+// The records of the library page: slot metas, library entries and backup sets as the core gives them.
+
+import type { Parsed } from '../ipc-message';
+import { isCount, isFlag, isImage, isText, isU16, isU8, listOf, type RecordOf, recordOf } from './record-fields';
+
+const PRESET_META = { slot: isU8, exists: isFlag, name: isText, color: isU16 };
+const LIBRARY_ENTRY = { file_name: isText, path: isText, vps: isImage, modified_ms: isCount };
+const BACKUP_INFO = { dir_name: isText, path: isText, manifest: isText, modified_ms: isCount };
+const BACKUP_FILE = { file_name: isText, vps: isImage };
+
+export type PresetMeta = RecordOf<typeof PRESET_META>;
+export type LibraryEntry = RecordOf<typeof LIBRARY_ENTRY>;
+export type BackupInfo = RecordOf<typeof BACKUP_INFO>;
+export type BackupFile = RecordOf<typeof BACKUP_FILE>;
+
+export const parsePresetMeta = (v: unknown): Parsed<PresetMeta> => recordOf(v, 'preset meta', PRESET_META);
+
+export const parseLibraryList = (v: unknown): Parsed<LibraryEntry[]> =>
+  listOf(v, 'library entry', (item, what) => recordOf(item, what, LIBRARY_ENTRY));
+
+export const parseBackupList = (v: unknown): Parsed<BackupInfo[]> =>
+  listOf(v, 'backup', (item, what) => recordOf(item, what, BACKUP_INFO));
+
+export const parseBackupFiles = (v: unknown): Parsed<BackupFile[]> =>
+  listOf(v, 'backup file', (item, what) => recordOf(item, what, BACKUP_FILE));

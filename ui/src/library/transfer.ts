@@ -1,0 +1,31 @@
+// The action column between the panes: which transfer buttons are enabled and what the note says.
+
+import { listName, type PresetCodec } from './preset-codec';
+import type { LibraryEntry, PresetMeta } from './records';
+import { keyed, type UiText } from './ui-text';
+
+export interface TransferInput {
+  readonly synced: boolean;
+  readonly listing: boolean;
+  readonly slot: PresetMeta | null;
+  readonly entry: LibraryEntry | null;
+  // "← Slot" shows its confirm text (two-press armed).
+  readonly toSlotArmed: boolean;
+}
+
+export interface TransferView {
+  readonly toLibrary: boolean;
+  readonly toSlot: boolean;
+  readonly note: UiText | null;
+  // The note is the armed warning.
+  readonly warn: boolean;
+}
+
+export function transferView(input: TransferInput, codec: PresetCodec): TransferView {
+  const { synced, listing, slot, entry } = input;
+  const toSlot = synced && slot !== null && entry !== null;
+  let note: UiText | null = null;
+  if (input.toSlotArmed && slot) note = keyed('confirm.overwrite_slot', { n: slot.slot });
+  else if (slot && entry) note = keyed('lib.note.place', { name: listName(codec.decodeName(entry.vps)), n: slot.slot });
+  return { toLibrary: synced && slot !== null && !listing, toSlot, note, warn: input.toSlotArmed && slot !== null };
+}
