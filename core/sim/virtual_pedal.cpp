@@ -127,23 +127,24 @@ struct VirtualPedal::Shared {
     host_cv.notify_all();
   }
 
-  void schedule(const link::Message& message, Clock::duration extra_delay) {
-    auto encoded = link::encode_message(message.type, message.seq, message.payload);
-    if (!encoded) return;
+  // The message's reports, less the one at `lost`; none when it cannot be encoded.
+  static std::deque<link::Bytes> reports_of(const link::Message& message, std::optional<size_t> lost = {}) {
     std::deque<link::Bytes> reports;
-    for (const auto& r : *encoded) reports.emplace_back(r.begin(), r.end());
-    schedule(std::move(reports), extra_delay);
+    auto encoded = link::encode_message(message.type, message.seq, message.payload);
+    if (!encoded) return reports;
+    for (size_t i = 0; i < encoded->size(); ++i) {
+      if (i != lost) reports.emplace_back((*encoded)[i].begin(), (*encoded)[i].end());
+    }
+    return reports;
+  }
+
+  void schedule(const link::Message& message, Clock::duration extra_delay) {
+    if (auto reports = reports_of(message); !reports.empty()) schedule(std::move(reports), extra_delay);
   }
 
   // A response, with the faults set for the next one. Call with the mutex held.
   void schedule_response(const link::Message& message) {
-    auto encoded = link::encode_message(message.type, message.seq, message.payload);
-    if (!encoded) return;
-    std::deque<link::Bytes> reports;
-    for (size_t i = 0; i < encoded->size(); ++i) {
-      if (i != lose_chunk) reports.emplace_back((*encoded)[i].begin(), (*encoded)[i].end());
-    }
-    lose_chunk.reset();
+    auto reports = reports_of(message, std::exchange(lose_chunk, std::nullopt));
     if (reports.empty()) return;
     schedule(std::move(reports), delay);
     outgoing.back().sendable = std::exchange(hold_after, std::nullopt);
