@@ -29,8 +29,8 @@ struct Offer {
 
 bool updates_off(const UpdateSettings& s) { return s.endpoint.empty() || s.public_key.empty(); }
 
-FetchLimits limits_of(const UpdateSettings& s, std::uint64_t max_size) {
-  return {s.connect_timeout, s.stall_timeout, max_size};
+FetchLimits limits_of(const UpdateSettings& s, std::chrono::milliseconds deadline, std::uint64_t max_size) {
+  return {s.connect_timeout, s.stall_timeout, s.low_speed_bytes_per_s, s.low_speed_window, deadline, max_size};
 }
 
 Result<std::optional<Offer>> find_offer(const UpdateSettings& settings, std::string_view running_version) {
@@ -39,7 +39,8 @@ Result<std::optional<Offer>> find_offer(const UpdateSettings& settings, std::str
   if (!key) return fail(key.error());
   auto running = parse_semver(running_version);
   if (!running) return fail(running.error());
-  auto text = fetch_update_file(settings.endpoint, limits_of(settings, kMaxManifestSize), {});
+  auto text =
+      fetch_update_file(settings.endpoint, limits_of(settings, settings.manifest_deadline, kMaxManifestSize), {});
   if (!text) return fail(text.error());
   const std::string_view platform = this_platform();
   auto manifest =
@@ -107,7 +108,8 @@ Result<std::string> update_install(const UpdateSettings& settings, std::string_v
   if (!*offer) return fail(fmt::format("no version newer than {} is published", running_version));
   const Offer& o = **offer;
   if (auto replaceable = check_replaceable(executable); !replaceable) return fail(replaceable.error());
-  auto package = fetch_update_file(o.url, limits_of(settings, settings.max_package_size), progress);
+  auto package =
+      fetch_update_file(o.url, limits_of(settings, settings.package_deadline, settings.max_package_size), progress);
   if (!package) return fail(package.error());
   if (auto verified = verify_minisign(o.key, o.signature, *package); !verified) {
     return fail(fmt::format("refused to install {}: {}", o.update.version, verified.error()));

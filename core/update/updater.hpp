@@ -23,6 +23,11 @@ struct UpdateSettings {
   std::string public_key;  // the base64 of a minisign public key file's text; empty turns updates off
   std::chrono::milliseconds connect_timeout{10000};
   std::chrono::seconds stall_timeout{30};
+  std::uint64_t low_speed_bytes_per_s = 1024;
+  std::chrono::milliseconds low_speed_window{30000};
+  // A manifest is a few kilobytes; a package, the whole program.
+  std::chrono::milliseconds manifest_deadline{std::chrono::minutes(1)};
+  std::chrono::milliseconds package_deadline{std::chrono::minutes(30)};
   std::uint64_t max_package_size = std::uint64_t{256} << 20;
 };
 
