@@ -43,7 +43,7 @@ struct VirtualPedal::Shared {
   std::optional<std::filesystem::path> boot_drive;
   std::chrono::milliseconds restart_time{};
   bool rescheduled = false;  // the pedal's thread has a new time to wake at
-  bool wake_host = false;  // the host's read returns at once
+  bool wake_host = false;    // the host's read returns at once
 
   std::deque<link::Report> inbound;
   Clock::time_point out_slot{};  // next free host-to-pedal slot
