@@ -1,9 +1,9 @@
 // Load of a library entry into the pedal's current sound (the pane's Load, a double-click, Enter): the sound
-// then shows as unsaved against the pedal's slot until it is saved.
+// then shows as unsaved against the pedal's slot until it is saved, and one undo step takes it back.
 
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
-import { log, reportFailure, resync } from '../shell';
+import { hooks, log, reportFailure, resync } from '../shell';
 import { batch, setBufferWrittenByUi, setLoadedLibraryFile, setNameOverride, ui } from '../state';
 import type { LibraryEntry } from './records';
 
@@ -19,6 +19,7 @@ export async function loadEntry(entry: LibraryEntry): Promise<void> {
     reportFailure(`load failed: ${errorText(e)}`);
     return;
   }
+  hooks.libraryLoaded.run(entry.file_name);
   batch(() => {
     setBufferWrittenByUi();
     setLoadedLibraryFile(entry.file_name);

@@ -57,8 +57,6 @@ export type PageKey =
   | 'bak.verified'
   // "check failed: slots {slots} missing or changed" (slots as "3, 17, 90")
   | 'bak.verify_failed'
-  // " (empty in this backup)"
-  | 'restore.slot_empty'
   // " (file changed since the backup)"
   | 'restore.file_changed'
   // ", {n} empty slots left as they are"

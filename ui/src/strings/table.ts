@@ -164,7 +164,6 @@ export const STRINGS = {
   'restore.done_all': 'Done: {ok} restored',
   'restore.done_failed': ', {n} failed',
   'restore.done_skipped': ', {n} empty slots left as they are',
-  'restore.slot_empty': ' (empty in this backup)',
   'restore.file_changed': ' (file changed since the backup)',
   'bank.fs.title': 'Turn footswitch {fs} on — recalls its assigned preset, same as stepping on it. Click again while on to bypass.',
   'bank.current.title': 'Current bank',
