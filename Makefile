@@ -41,6 +41,8 @@ bench: build-release
 	@bench/window_bench.sh build/release/vorlane-librarian $(WINDOW_SOAK_SECONDS)
 	@echo "== Connect to the sound's name in the header (bench/connect_bench.mjs, Chromium over --serve)"
 	@VORLANE_APP=$(CURDIR)/build/release/vorlane-librarian node bench/connect_bench.mjs
+	@echo "== LIBRARY page over the 128 slots: Backup all, the slot picker (bench/library_bench.mjs, Chromium over --serve)"
+	@VORLANE_APP=$(CURDIR)/build/release/vorlane-librarian node bench/library_bench.mjs
 
 # The Debian package of the release build, in build/release: vorlane-librarian_<version>_<arch>.deb.
 package: build-release
