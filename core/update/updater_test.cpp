@@ -27,6 +27,8 @@ namespace vorlane::update {
 namespace {
 
 namespace fs = std::filesystem;
+// Executables are read whole to be compared; they are far smaller.
+constexpr std::uint64_t kAnyPackage = std::uint64_t{256} << 20;
 using ::testing::HasSubstr;
 using Bytes = std::vector<std::uint8_t>;
 using testing::LoopbackServer;
@@ -49,8 +51,8 @@ class Updater : public ::testing::Test {
     fs::copy_file("/bin/true", installed_, ec);
     ASSERT_FALSE(ec) << ec.message();
     ASSERT_EQ(::chmod(installed_.c_str(), 0750), 0);
-    old_bytes_ = *read_file_bytes(installed_);
-    auto echo = read_file_bytes("/bin/echo");
+    old_bytes_ = *read_file_bytes(installed_, kAnyPackage);
+    auto echo = read_file_bytes("/bin/echo", kAnyPackage);
     ASSERT_TRUE(echo) << echo.error();
     package_ = *echo;
     settings_.endpoint = server_.url(kManifestPath);
@@ -85,7 +87,7 @@ class Updater : public ::testing::Test {
   Result<std::string> install() { return update_install(settings_, "0.1.7", installed_, record_); }
 
   void expect_untouched() {
-    EXPECT_EQ(read_file_bytes(installed_), old_bytes_);
+    EXPECT_EQ(read_file_bytes(installed_, kAnyPackage), old_bytes_);
     struct stat st {};
     ASSERT_EQ(::stat(installed_.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0750u);
@@ -115,7 +117,7 @@ TEST_F(Updater, FindsDownloadsVerifiesAndInstallsANewerVersion) {
   auto installed = install();
   ASSERT_TRUE(installed) << installed.error();
   EXPECT_EQ(*installed, "0.2.0-beta.1");
-  EXPECT_EQ(read_file_bytes(installed_), package_);
+  EXPECT_EQ(read_file_bytes(installed_, kAnyPackage), package_);
   struct stat st {};
   ASSERT_EQ(::stat(installed_.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0750u);
