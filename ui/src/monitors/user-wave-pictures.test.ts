@@ -4,6 +4,7 @@ import {
   loadUserWavePictures,
   parseUserWavePictures,
   saveUserWavePictures,
+  storedUserWaves,
   userWavesOf,
   type UserSamplePicture,
   type UserTablePicture,
@@ -123,5 +124,22 @@ describe('the pictures the previews draw', () => {
     // Before any sample listing nothing of the samples is known.
     expect(shown.sampleOverviews?.every((o) => o === null)).toBe(true);
     expect(shown.lists.table).toBe(names);
+  });
+});
+
+describe('stored user waves', () => {
+  it('reads the listing and pictures, and gives the same object until something stored changes', () => {
+    const memory = new MemoryStorage();
+    vi.stubGlobal('localStorage', memory);
+    memory.setItem('userWaves.table', JSON.stringify(['Sweep.wav', ...new Array<null>(9).fill(null)]));
+    const before = storedUserWaves();
+    expect(before.tableFrames?.[0]).toBeNull();
+    expect(storedUserWaves()).toBe(before);
+
+    saveUserWavePictures('table', [table('Sweep.wav', 3)]);
+    const after = storedUserWaves();
+    expect(after).not.toBe(before);
+    expect(after.tableFrames?.[0]?.[0]).toBe(3);
+    expect(after.lists.table?.[0]).toBe('Sweep.wav');
   });
 });

@@ -2,8 +2,9 @@
 // from the converted files when it lists the drive, the previews draw them. Stored as JSON, one array of 10
 // entries (slots 1–10) per kind; anything that does not read back exactly as written counts as unknown.
 
+import { userWavesKey } from '../storage/slot-rows';
 import type { UserWaves } from './osc-preview';
-import type { UserWaveLists } from './user-waves';
+import { type UserWaveLists, parseUserWaveList } from './user-waves';
 import { FRAME_LENGTH, MORPH_FRAMES, OVERVIEW_COLUMNS } from './wave-tables';
 
 export type UserWaveKind = 'table' | 'sample';
@@ -109,14 +110,16 @@ export function saveUserWavePictures<K extends UserWaveKind>(kind: K, entries: U
   }
 }
 
-export function loadUserWavePictures<K extends UserWaveKind>(kind: K): UserWavePictures<K> {
-  let text: string | null = null;
+function stored(key: string): string | null {
   try {
-    text = storage()?.getItem(userWavePicturesKey(kind)) ?? null;
+    return storage()?.getItem(key) ?? null;
   } catch {
-    text = null;
+    return null;
   }
-  return parseUserWavePictures(kind, text);
+}
+
+export function loadUserWavePictures<K extends UserWaveKind>(kind: K): UserWavePictures<K> {
+  return parseUserWavePictures(kind, stored(userWavePicturesKey(kind)));
 }
 
 const stem = (name: string): string => name.replace(/\.wav$/i, '');
@@ -141,4 +144,18 @@ export function userWavesOf(
     tableFrames: matching(tables, lists.table).map((p) => p?.frames ?? null),
     sampleOverviews: matching(samples, lists.sample),
   };
+}
+
+let last: { readonly texts: readonly (string | null)[]; readonly waves: UserWaves } | null = null;
+
+// The user's slots as local storage holds them now. The same object comes back while nothing stored changed,
+// so a caller can tell a change by identity; the pictures are parsed again only then.
+export function storedUserWaves(): UserWaves {
+  const texts = [stored(userWavesKey('table')), stored(userWavesKey('sample')), stored(userWavePicturesKey('table')), stored(userWavePicturesKey('sample'))];
+  if (last?.texts.every((text, i) => text === texts[i])) return last.waves;
+  const [table = null, sample = null, tables = null, samples = null] = texts;
+  const lists = { table: parseUserWaveList(table), sample: parseUserWaveList(sample) };
+  const waves = userWavesOf(lists, parseUserWavePictures('table', tables), parseUserWavePictures('sample', samples));
+  last = { texts, waves };
+  return waves;
 }
