@@ -19,6 +19,8 @@ import { startMountPoll } from './shell/mount-poll';
 import { switchPage, wireTabs } from './shell/pages';
 import { parseProgress } from './shell/records';
 import { wireStreamControls } from './shell/streams';
+import { wireMirror } from './mirror';
+import { wireMonitors } from './monitors';
 import { applyStrings } from './strings';
 
 function click(id: string, action: () => void): void {
@@ -65,6 +67,8 @@ click('editor-eject-connect', () => void ejectAndConnect());
 wireKeyboard();
 
 wireEditorNotes();
+wireMirror();
+wireMonitors();
 wireHeader();
 switchPage('edit');
 wireTabs();
