@@ -24,3 +24,9 @@ export function watchOnScreen(el: Element): void {
 export const editPageLive = (): boolean => ui.page === 'edit' && !document.hidden;
 
 export const isOnScreen = (el: Element): boolean => shown.has(el);
+
+// The frames a live picture has drawn, kept on its canvas (data-drawn) for the developer and the end-to-end
+// tests, which check that nothing is drawn while it cannot be seen.
+export function countDraw(canvas: HTMLCanvasElement): void {
+  canvas.dataset.drawn = String(Number(canvas.dataset.drawn ?? '0') + 1);
+}

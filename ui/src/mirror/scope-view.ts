@@ -4,14 +4,28 @@ import { t } from '../strings';
 import { hooks } from '../shell';
 import { ui } from '../state';
 import { clear, createFrameBuffer } from './frame-buffer';
-import { type FrameCanvas, blitFrame, bindFrameCanvas } from './frame-canvas';
+import { blitFrame, bindFrameCanvas } from './frame-canvas';
 import { createFrameQueue } from './frame-queue';
-import { editPageLive, isOnScreen } from './on-screen';
+import { countDraw, editPageLive, isOnScreen } from './on-screen';
 import { monitorFigure } from './picture-canvases';
 import { SCOPE_VIEW, createScopeState, drawScopeFrame } from './scope';
 import { createVizFrameRecord, readVizFrame } from './viz-frame-reader';
 
 const SCOPE_TITLE = 'SCOPE / COLOR';
+
+const SVG = 'http://www.w3.org/2000/svg';
+
+// Four corners pointing out: the system fonts have no glyph for ⛶.
+function fullScreenIcon(): SVGSVGElement {
+  const svg = document.createElementNS(SVG, 'svg');
+  svg.setAttribute('viewBox', '0 0 16 16');
+  svg.setAttribute('aria-hidden', 'true');
+  svg.classList.add('scope-fs-icon');
+  const path = document.createElementNS(SVG, 'path');
+  path.setAttribute('d', 'M2 6V2h4M10 2h4v4M14 10v4h-4M6 14H2v-4');
+  svg.append(path);
+  return svg;
+}
 
 // The editor's SCOPE / COLOR panel holds the scope, its home and the full-screen button; until it does, the
 // monitor area gets a panel of its own with the same ids.
@@ -22,7 +36,8 @@ function ensureScopePanel(): void {
   button.id = 'scope-fs-btn';
   button.type = 'button';
   button.className = 'scope-fs-button';
-  button.textContent = '⛶';
+  button.setAttribute('aria-label', '⛶');
+  button.append(fullScreenIcon());
   button.title = t('edit.scopefs.title');
   figure.querySelector('figcaption')?.append(button);
   const home = document.createElement('div');
@@ -32,11 +47,6 @@ function ensureScopePanel(): void {
   canvas.className = 'scope-canvas';
   home.append(canvas);
   figure.append(home);
-}
-
-// The frames drawn so far, on the canvas itself (data-drawn), for the developer and the end-to-end tests.
-function countDraw(fc: FrameCanvas): void {
-  fc.canvas.dataset.drawn = String(Number(fc.canvas.dataset.drawn ?? '0') + 1);
 }
 
 export function wireScope(): void {
@@ -50,7 +60,7 @@ export function wireScope(): void {
     if (!shown()) return;
     drawScopeFrame(fb, frame, state);
     blitFrame(scope, fb);
-    countDraw(scope);
+    countDraw(scope.canvas);
   });
   hooks.vizFrame.add((payload) => {
     // After "Viz stream OFF" a frame still on its way is not drawn.

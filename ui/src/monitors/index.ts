@@ -3,7 +3,7 @@
 // frame, the newest only, and nothing is drawn while the page cannot be seen.
 
 import { createFrameQueue } from '../mirror/frame-queue';
-import { editPageLive } from '../mirror/on-screen';
+import { countDraw, editPageLive } from '../mirror/on-screen';
 import { pictureCanvas } from '../mirror/picture-canvases';
 import { hooks } from '../shell';
 import { onUiChange, ui } from '../state';
@@ -41,7 +41,7 @@ export function wireMonitors(): void {
 
   const queue = createFrameQueue(() => {
     if (!editPageLive()) return;
-    panels.draw(telem, params, user.tableFrames ?? []);
+    if (panels.draw(telem, params, user.tableFrames ?? [])) countDraw(panels.counted);
     if (params) previews.animate(params, telem, user);
   });
   hooks.telemFrame.add((payload) => {

@@ -19,7 +19,10 @@ interface Panel {
 }
 
 export interface MonitorPanels {
-  draw(t: TelemFrame, p: ParamReader | null, user: UserTableFrames): void;
+  // False when no panel was on screen, so nothing was drawn.
+  draw(t: TelemFrame, p: ParamReader | null, user: UserTableFrames): boolean;
+  // The canvas that carries the count of telemetry frames drawn.
+  readonly counted: HTMLCanvasElement;
   drawEnvelopes(p: ParamReader | null): void;
   resetTraces(): void;
   blank(): void;
@@ -49,19 +52,20 @@ export function bindMonitorPanels(): MonitorPanels {
   const adsr = ADSR_VIEWS.map((view, n) => panel(bindFrameCanvas(view), set.adsr[n]));
   const env = panel(bindFrameCanvas(ENV_VIEW), set.env);
   const mod = MOD_VIEWS.map((view, column) => panel(bindFrameCanvas(view), set.mod[column]));
-  const live: readonly Panel[] = [...lfo, ...mod, filter, env];
+  const live: readonly Panel[] = [...lfo, ...mod, filter, env, ...adsr];
   const filterViews = [mod[FILTER_COLUMN] ?? missing('filter column'), filter];
   const blitAll = (panels: readonly Panel[]): void => {
     for (const { canvas, fb } of panels) blitFrame(canvas, fb);
   };
 
   return {
+    counted: env.canvas.canvas,
     draw(t, p, user) {
-      if (!live.some(onScreen)) return;
+      if (!live.some(onScreen)) return false;
       drawMonitorFrame(set, t, p, user);
       for (const { canvas, fb } of live) if (isOnScreen(canvas.canvas)) blitFrame(canvas, fb);
-      if (!p || !showsVowels(p)) return;
-      for (const { canvas } of filterViews) if (isOnScreen(canvas.canvas)) writeVowels(canvas);
+      if (p && showsVowels(p)) for (const { canvas } of filterViews) if (isOnScreen(canvas.canvas)) writeVowels(canvas);
+      return true;
     },
     drawEnvelopes(p) {
       drawAdsrPanels(set, p);
@@ -71,9 +75,8 @@ export function bindMonitorPanels(): MonitorPanels {
       resetTraces(set);
     },
     blank() {
-      for (const { fb } of [...live, ...adsr]) clear(fb);
+      for (const { fb } of live) clear(fb);
       blitAll(live);
-      blitAll(adsr);
     },
   };
 }
