@@ -67,8 +67,6 @@ click('editor-eject-connect', () => void ejectAndConnect());
 wireKeyboard();
 
 wireEditorNotes();
-wireMirror();
-wireMonitors();
 wireHeader();
 switchPage('edit');
 wireTabs();
@@ -80,6 +78,9 @@ wireSiteLink();
 wireConfirm();
 wireEventLog();
 wireStreamControls();
+// Last, so that the cards every page built hold their live pictures; the rest go to the monitor area.
+wireMirror();
+wireMonitors();
 
 void chooseDevice();
 shell.ready();
