@@ -46,7 +46,7 @@ App::App(const AppOptions& options, EventSink& events)
   // MODE_SWITCH turns the virtual pedal into its drive; ejecting the drive starts the pedal again in HID mode,
   // installing an update image left on the drive.
   if (drive_) {
-    pedal_->on_storage_mode([drive = drive_.get()] { drive->attach(); });
+    pedal_->on_storage_mode([drive = drive_.get()](bool present) { present ? drive->attach() : drive->detach(); });
     drive_->on_eject([pedal = pedal_.get(), folder = drive_->folder()] { pedal->start_after_eject(folder); });
   }
 }

@@ -20,6 +20,7 @@
 #include "core/bridge.hpp"
 #include "core/doors/event_tee.hpp"
 #include "core/doors/shell_ops.hpp"
+#include "core/doors/sim_ops.hpp"
 #include "core/doors/stdio_door.hpp"
 #include "core/update/update_ops.hpp"
 #if VORLANE_GUI
@@ -62,6 +63,7 @@ int run_stdio(const Flags& flags, const doors::ShellHooks& hooks) {
   Bridge bridge(app.dispatcher(), [&out](std::string text) { out.write(text); });
   doors::add_shell_ops(bridge, hooks);
   update::add_update_ops(bridge, updates);
+  doors::add_sim_ops(bridge, app);
   return run_stdio(bridge, std::cin);
 }
 
@@ -104,6 +106,7 @@ int run_window(const Flags& flags, doors::ShellHooks hooks) {
   hooks.on_ready = report_ready;
   doors::add_shell_ops(bridge, hooks);
   update::add_update_ops(bridge, updates);
+  doors::add_sim_ops(bridge, app);
   const std::jthread load = event_load(events, flags.load_events);
   return (*shell)->run(bridge, events);
 }
@@ -128,6 +131,7 @@ int run_serve(const Flags& flags, doors::ShellHooks hooks) {
     doors::add_shell_ops(*bridge, hooks);
     update::add_update_ops(*bridge, updates);
     doors::add_upload_op(*bridge, staging_dir);
+    doors::add_sim_ops(*bridge, app);
     return bridge;
   });
   log.write((*server)->page_url());

@@ -36,6 +36,11 @@ void VirtualDrive::attach() {
   mounted_at_ = std::chrono::steady_clock::now() + mount_delay_;
 }
 
+void VirtualDrive::detach() {
+  std::lock_guard lock(mutex_);
+  mounted_at_.reset();
+}
+
 void VirtualDrive::on_eject(std::function<void()> hook) {
   std::lock_guard lock(mutex_);
   eject_hook_ = std::move(hook);
