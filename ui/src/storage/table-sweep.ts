@@ -10,7 +10,7 @@ export const CYCLES_PER_STEP = 6;
 
 // Forward through the frames and back again, so the loop joins without a jump; each cycle lies a little further
 // between two neighbouring frames, as the pedal's morph does. Values -1..1.
-export function tableSweep(values: ArrayLike<number>, cyclesPerStep = CYCLES_PER_STEP): Float32Array {
+export function tableSweep(values: ArrayLike<number>, cyclesPerStep = CYCLES_PER_STEP): Float32Array<ArrayBuffer> {
   const steps = 2 * (MORPH_FRAMES - 1);
   const out = new Float32Array(steps * cyclesPerStep * FRAME_LENGTH);
   let at = 0;
@@ -29,6 +29,6 @@ export function tableSweep(values: ArrayLike<number>, cyclesPerStep = CYCLES_PER
   return out;
 }
 
-export function sampleSignal(samples: ArrayLike<number>): Float32Array {
+export function sampleSignal(samples: ArrayLike<number>): Float32Array<ArrayBuffer> {
   return Float32Array.from({ length: samples.length }, (_, i) => (samples[i] ?? 0) / 32768);
 }

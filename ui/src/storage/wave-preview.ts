@@ -47,7 +47,7 @@ export function parseWavePreview(v: unknown): Parsed<WavePreview> {
   } else if (typeof rate !== 'number' || !Number.isInteger(rate) || rate <= 0 || samples.length === 0) {
     return refused('has no playable sample');
   }
-  return { ok: true, value: { kind, note, f0, rate: rate as number | null, samples } };
+  return { ok: true, value: { kind, note, f0, rate, samples } };
 }
 
 // The picture a canvas draws of a preview.
