@@ -20,6 +20,9 @@ import { switchPage, wireTabs } from './shell/pages';
 import { parseProgress } from './shell/records';
 import { wireStreamControls } from './shell/streams';
 import { applyStrings } from './strings';
+import { wireDrop } from './drop';
+import { wireStoragePages } from './storage';
+import { wireUpdate } from './update';
 
 function click(id: string, action: () => void): void {
   byId(id, HTMLButtonElement).addEventListener('click', action);
@@ -55,6 +58,7 @@ listen('storage://progress', (payload) => {
   const progress = parseProgress(payload);
   if (progress.ok) updateBusyProgress(progress.value.phase, progress.value.done, progress.value.total);
 });
+wireDrop();
 
 click('hid-connect', () => void connectFlow());
 click('hid-disconnect', () => void disconnectFlow());
@@ -68,10 +72,12 @@ wireEditorNotes();
 wireHeader();
 switchPage('edit');
 wireTabs();
+wireStoragePages();
 
 startMountPoll();
 showVersion();
 wireSiteLink();
+wireUpdate();
 
 wireConfirm();
 wireEventLog();
