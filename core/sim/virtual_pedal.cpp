@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <deque>
 #include <random>
+#include <utility>
 
 #include "core/sim/pedal_bootloader.hpp"
 #include "core/text.hpp"
@@ -42,6 +43,7 @@ struct VirtualPedal::Shared {
   std::optional<std::filesystem::path> boot_drive;
   std::chrono::milliseconds restart_time{};
   bool rescheduled = false;  // the pedal's thread has a new time to wake at
+  bool wake_host = false;    // the host's read returns at once
 
   std::deque<link::Report> inbound;
   Clock::time_point out_slot{};  // next free host-to-pedal slot
@@ -51,6 +53,7 @@ struct VirtualPedal::Shared {
   struct Outgoing {
     Clock::time_point not_before;
     std::deque<link::Bytes> reports;
+    std::optional<size_t> sendable;  // held: how many reports may still go before it waits for a release
   };
   std::deque<Outgoing> outgoing;
   size_t turn = 0;                // the message whose turn comes first
@@ -62,6 +65,8 @@ struct VirtualPedal::Shared {
   std::chrono::milliseconds delay{0};
   std::optional<uint8_t> answer_next;
   std::optional<size_t> shorten_next;
+  std::optional<size_t> lose_chunk;
+  std::optional<size_t> hold_after;
   bool streams_stalled = false;
   Loss loss;
   std::mt19937 random{1};
@@ -86,6 +91,7 @@ struct VirtualPedal::Shared {
     std::optional<std::pair<size_t, Clock::time_point>> next;
     for (size_t k = 0; k < outgoing.size(); ++k) {
       const size_t i = (turn + k) % outgoing.size();
+      if (outgoing[i].sendable == 0u) continue;
       const auto at = std::max(outgoing[i].not_before, next_slot) + transfer;
       if (!next || at < next->second) next = {i, at};
     }
@@ -110,6 +116,7 @@ struct VirtualPedal::Shared {
       }
       host_buffer.push_back(std::move(outgoing[i].reports.front()));
       outgoing[i].reports.pop_front();
+      if (outgoing[i].sendable) --*outgoing[i].sendable;
       next_slot = at;
       if (outgoing[i].reports.empty()) {
         outgoing.erase(outgoing.begin() + static_cast<std::ptrdiff_t>(i));
@@ -138,12 +145,27 @@ struct VirtualPedal::Shared {
     host_cv.notify_all();
   }
 
-  void schedule(const link::Message& message, Clock::duration extra_delay) {
-    auto encoded = link::encode_message(message.type, message.seq, message.payload);
-    if (!encoded) return;
+  // The message's reports, less the one at `lost`; none when it cannot be encoded.
+  static std::deque<link::Bytes> reports_of(const link::Message& message, std::optional<size_t> lost = {}) {
     std::deque<link::Bytes> reports;
-    for (const auto& r : *encoded) reports.emplace_back(r.begin(), r.end());
-    schedule(std::move(reports), extra_delay);
+    auto encoded = link::encode_message(message.type, message.seq, message.payload);
+    if (!encoded) return reports;
+    for (size_t i = 0; i < encoded->size(); ++i) {
+      if (i != lost) reports.emplace_back((*encoded)[i].begin(), (*encoded)[i].end());
+    }
+    return reports;
+  }
+
+  void schedule(const link::Message& message, Clock::duration extra_delay) {
+    if (auto reports = reports_of(message); !reports.empty()) schedule(std::move(reports), extra_delay);
+  }
+
+  // A response, with the faults set for the next one. Call with the mutex held.
+  void schedule_response(const link::Message& message) {
+    auto reports = reports_of(message, std::exchange(lose_chunk, std::nullopt));
+    if (reports.empty()) return;
+    schedule(std::move(reports), delay);
+    outgoing.back().sendable = std::exchange(hold_after, std::nullopt);
   }
 };
 
@@ -186,6 +208,8 @@ class VirtualDevice final : public link::HidDevice {
       if (!shared_->plugged) return fail(os_error_text(ENODEV));
       const auto now = Clock::now();
       shared_->arrive(now);
+      // A wake asks the host to look at its own queue before reading on: any return does that.
+      const bool woken = std::exchange(shared_->wake_host, false);
       if (!shared_->host_buffer.empty()) {
         const link::Bytes bytes = std::move(shared_->host_buffer.front());
         shared_->host_buffer.pop_front();
@@ -193,11 +217,19 @@ class VirtualDevice final : public link::HidDevice {
         std::copy_n(bytes.begin(), n, buffer.begin());
         return n;
       }
-      if (now >= deadline) return 0;
+      if (woken || now >= deadline) return 0;
       auto until = deadline;
       if (const auto next = shared_->next_report()) until = std::min(until, next->second);
       shared_->host_cv.wait_until(lock, until);
     }
+  }
+
+  std::function<void()> read_waker() override {
+    return [shared = shared_] {
+      std::lock_guard lock(shared->mutex);
+      shared->wake_host = true;
+      shared->host_cv.notify_all();
+    };
   }
 
  private:
@@ -232,6 +264,7 @@ Result<std::unique_ptr<link::HidDevice>> VirtualPedal::open() {
   if (!shared_->plugged) return fail(os_error_text(ENOENT));
   if (shared_->open) return fail(os_error_text(EBUSY));
   shared_->open = true;
+  shared_->wake_host = false;
   shared_->inbound.clear();
   shared_->outgoing.clear();
   shared_->host_buffer.clear();
@@ -294,6 +327,22 @@ void VirtualPedal::answer_next_with(uint8_t status) {
 void VirtualPedal::shorten_next_response(size_t bytes) {
   std::lock_guard lock(shared_->mutex);
   shared_->shorten_next = bytes;
+}
+
+void VirtualPedal::lose_chunk_of_next_response(size_t index) {
+  std::lock_guard lock(shared_->mutex);
+  shared_->lose_chunk = index;
+}
+
+void VirtualPedal::hold_next_response_after(size_t chunks) {
+  std::lock_guard lock(shared_->mutex);
+  shared_->hold_after = chunks;
+}
+
+void VirtualPedal::release_held_response() {
+  std::lock_guard lock(shared_->mutex);
+  for (auto& message : shared_->outgoing) message.sendable.reset();
+  shared_->host_cv.notify_all();
 }
 
 void VirtualPedal::corrupt_next_checksum(uint16_t stored) {
@@ -430,7 +479,7 @@ void VirtualPedal::send(const link::Message& message) {
     out.payload.resize(std::min(out.payload.size(), *shared_->shorten_next));
     shared_->shorten_next.reset();
   }
-  shared_->schedule(out, shared_->delay);
+  shared_->schedule_response(out);
 }
 
 void VirtualPedal::handle(const link::Message& request) {

@@ -77,6 +77,11 @@ class VirtualPedal {
   void answer_next_with(uint8_t status);
   // The next response is cut to this many payload bytes (and so to fewer chunks).
   void shorten_next_response(size_t bytes);
+  // The next response loses its report at this chunk index on the way, as a full host buffer would lose it.
+  void lose_chunk_of_next_response(size_t index);
+  // The next response stops after this many chunks, and the rest follows only on release_held_response().
+  void hold_next_response_after(size_t chunks);
+  void release_held_response();
   // The next preset or edit-buffer image carries this checksum.
   void corrupt_next_checksum(uint16_t stored);
   void set_loss(const Loss& loss);
