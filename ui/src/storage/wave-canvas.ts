@@ -1,11 +1,13 @@
-// A small canvas with the picture of a converted wave, drawn as the EDIT page's oscillator preview draws the
-// wave once it is in a slot: a table's frames stacked in depth, a sample's peaks.
+// A small canvas with the picture of a converted wave: a table's frames laid over each other, the first faint and
+// the last bright, so a row shows both the shape and how it changes; a sample's peaks as a filled band. The EDIT
+// page's depth view of 64 frames is made for a large canvas and reads as stripes at this size.
 
-import { buildOscPreview, createOscPreview } from '../monitors/osc-preview';
-import { FIRST_USER_SAMPLE, FIRST_USER_TABLE } from '../monitors/user-waves';
+import { FRAME_LENGTH, MORPH_FRAMES, OVERVIEW_COLUMNS } from '../monitors/wave-tables';
 import type { WavePicture } from './wave-preview';
 
-const preview = createOscPreview();
+// Every ninth frame: 0, 9, … 63.
+const TABLE_STEP = 9;
+const PAD = 3;
 
 export function createWaveCanvas(): HTMLCanvasElement {
   const canvas = document.createElement('canvas');
@@ -14,11 +16,42 @@ export function createWaveCanvas(): HTMLCanvasElement {
   return canvas;
 }
 
-// Sized to the element's own box at the screen's pixel ratio; empty for no picture.
+function drawTable(ctx: CanvasRenderingContext2D, frames: Int8Array, w: number, h: number, ratio: number): void {
+  const mid = h / 2;
+  const scale = (h / 2 - PAD * ratio) / 127;
+  ctx.lineWidth = 1.25 * ratio;
+  for (let f = 0; f < MORPH_FRAMES; f += TABLE_STEP) {
+    ctx.globalAlpha = 0.25 + (0.75 * f) / (MORPH_FRAMES - 1);
+    ctx.beginPath();
+    for (let i = 0; i < FRAME_LENGTH; i++) {
+      const x = (i / (FRAME_LENGTH - 1)) * w;
+      const y = mid - (frames[f * FRAME_LENGTH + i] ?? 0) * scale;
+      if (i === 0) ctx.moveTo(x, y);
+      else ctx.lineTo(x, y);
+    }
+    ctx.stroke();
+  }
+  ctx.globalAlpha = 1;
+}
+
+function drawSample(ctx: CanvasRenderingContext2D, upper: Int8Array, lower: Int8Array, w: number, h: number, ratio: number): void {
+  const mid = h / 2;
+  const scale = (h / 2 - PAD * ratio) / 73;
+  const x = (c: number): number => (c / (OVERVIEW_COLUMNS - 1)) * w;
+  ctx.beginPath();
+  for (let c = 0; c < OVERVIEW_COLUMNS; c++) ctx.lineTo(x(c), mid - Math.max(upper[c] ?? 0, 1) * scale);
+  for (let c = OVERVIEW_COLUMNS - 1; c >= 0; c--) ctx.lineTo(x(c), mid - Math.min(lower[c] ?? 0, -1) * scale);
+  ctx.closePath();
+  ctx.globalAlpha = 0.85;
+  ctx.fill();
+  ctx.globalAlpha = 1;
+}
+
+// Sized to the element's own box at the screen's pixel ratio, in the element's text colour; empty for no picture.
 export function drawWave(canvas: HTMLCanvasElement, picture: WavePicture | null): void {
   const ratio = window.devicePixelRatio || 1;
-  const w = Math.round((canvas.clientWidth || 128) * ratio);
-  const h = Math.round((canvas.clientHeight || 40) * ratio);
+  const w = Math.round((canvas.clientWidth || 112) * ratio);
+  const h = Math.round((canvas.clientHeight || 36) * ratio);
   canvas.width = w;
   canvas.height = h;
   const ctx = canvas.getContext('2d');
@@ -26,25 +59,11 @@ export function drawWave(canvas: HTMLCanvasElement, picture: WavePicture | null)
   ctx.clearRect(0, 0, w, h);
   canvas.toggleAttribute('data-drawn', picture !== null);
   if (!picture) return;
-  const user = picture.kind === 'table' ? { lists: {}, tableFrames: [picture.frames] } : { lists: {}, sampleOverviews: [picture.overview] };
-  const wave = picture.kind === 'table' ? FIRST_USER_TABLE : FIRST_USER_SAMPLE;
-  buildOscPreview(preview, { wave, sync: 1, position: 0, morphKnob: 0, user }, w, h);
-  // The preview's lines are made for a 512-pixel canvas: thinner here, never below a pixel.
-  const thin = Math.max(w / 512, ratio / 2);
+  const colour = getComputedStyle(canvas).color;
+  ctx.strokeStyle = colour;
+  ctx.fillStyle = colour;
   ctx.lineJoin = 'round';
   ctx.lineCap = 'round';
-  for (let s = 0; s < preview.strokeCount; s++) {
-    const stroke = preview.strokes[s];
-    if (!stroke || stroke.count < 2) continue;
-    ctx.strokeStyle = stroke.color;
-    ctx.lineWidth = Math.max(stroke.width * thin, ratio);
-    ctx.beginPath();
-    for (let i = 0; i < stroke.count; i++) {
-      const x = stroke.xy[2 * i] ?? 0;
-      const y = stroke.xy[2 * i + 1] ?? 0;
-      if (i === 0 || (stroke.segments && i % 2 === 0)) ctx.moveTo(x, y);
-      else ctx.lineTo(x, y);
-    }
-    ctx.stroke();
-  }
+  if (picture.kind === 'table') drawTable(ctx, picture.frames, w, h, ratio);
+  else drawSample(ctx, picture.overview.upper, picture.overview.lower, w, h, ratio);
 }
