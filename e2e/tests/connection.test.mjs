@@ -253,14 +253,14 @@ test('a pedal that does not come back after the eject says so, the overlay close
   const page = await session.openPage();
   await connect(page);
   await enterStorage(page);
-  await session.bridge.op('sim.set_restart_time', { ms: 5000 });
+  await session.bridge.op('sim.set_restart_time', { ms: 6000 });
   try {
     await page.click('#storage-done');
     await waitText(page, 'conn-state', table.get('conn.storage_eject_wait'));
-    assert.equal((await connState(page)).dot, 'storage');
-    assert.equal(await page.locator('#busy-overlay').isVisible(), true);
     // The pedal is restarting; with the cable out it never shows up on HID again.
     await session.bridge.op('sim.unplug');
+    assert.equal((await connState(page)).dot, 'storage');
+    assert.equal(await page.locator('#busy-overlay').isVisible(), true);
     await waitText(page, 'conn-state', table.get('conn.hid_missing'), LONG_WAIT_MS);
     assert.deepEqual(await connState(page), { text: table.get('conn.hid_missing'), dot: 'error', ...offline });
     await waitShown(page, 'busy-overlay', false);
