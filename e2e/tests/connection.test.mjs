@@ -208,6 +208,33 @@ test('older firmware without status_read, bank table and global settings still c
   await page.close();
 });
 
+test('the sample-editing screen on the pedal pauses the sound and its saving; leaving it brings the sound back', async () => {
+  const page = await session.openPage();
+  await connect(page);
+  await session.bridge.op('sim.recall', { slot: 4 });
+  await waitText(page, 'hdr-slot', '004');
+  const view = () => page.locator('#editor').getAttribute('data-view');
+  await until(async () => (await view()) === 'normal', 'the normal view');
+  const saving = async () => Promise.all(['hdr-save', 'hdr-saveas', 'hdr-setdef'].map((id) => page.locator(`#${id}`).isDisabled()));
+  assert.deepEqual(await saving(), [false, false, false]);
+
+  const panel = await session.bridge.op('sim.set_sample_editing', { on: true });
+  assert.equal(panel.sample_editing, true);
+  // The pedal tells it only in the status bits of its scope frames.
+  await until(async () => (await view()) === 'sample', 'the sample-editing view');
+  assert.equal(await page.locator('#sample-note').isVisible(), true);
+  assert.equal(await page.locator('#standby-note').isVisible(), false);
+  assert.deepEqual(await saving(), [true, true, true]);
+
+  await session.bridge.op('sim.set_sample_editing', { on: false });
+  await waitLog(page, /PRESET_CHANGE slot=4 cause=0/);
+  await until(async () => (await view()) === 'normal', 'the normal view again');
+  assert.deepEqual(await saving(), [false, false, false]);
+  await disconnect(page);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 async function enterStorage(page) {
   await page.click('#nav-storage');
   await page.click('#hid-storage');
