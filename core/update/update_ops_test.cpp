@@ -123,5 +123,27 @@ TEST_F(UpdateOps, OneInstallAtATimeAndAFailureIsAnErrorReply) {
   EXPECT_EQ(call(page_b, second, "update.install"), R"({"id":1,"ok":"0.2.0"})");
 }
 
+// A copy the package manager installed is offered nothing, though a newer release is out, and will not install one.
+TEST_F(UpdateOps, APackagedCopyIsOfferedNoUpdate) {
+  std::promise<std::string> reply;
+  Dispatcher dispatcher{commands::Context{hid, events, {}}};
+  const fs::path lists = dir_.path() / "dpkg-info";
+  fs::create_directory(lists);
+  vorlane::testing::write_file(lists / "vorlane-librarian.list", "/usr\n" + fs::canonical(installed_).string() + "\n");
+  settings_.package_lists = lists;
+  Updates updates(settings_, installed_, events);
+  Bridge bridge(dispatcher, [&reply](std::string text) { reply.set_value(std::move(text)); });
+  add_update_ops(bridge, updates);
+
+  publish("0.2.0");
+  EXPECT_EQ(call(bridge, reply, "update.check"), R"({"id":1,"ok":null})");
+  const std::string refused =
+      fmt::format("updates of {} come through the package manager: it belongs to the vorlane-librarian package",
+                  Json(fs::canonical(installed_).string()).dump());
+  EXPECT_EQ(call(bridge, reply, "update.install"), (Json{{"id", 1}, {"err", refused}}).dump());
+  EXPECT_EQ(read_file_bytes(installed_), *read_file_bytes("/bin/true"));
+  EXPECT_EQ(events.count("update://progress"), 0u);
+}
+
 }  // namespace
 }  // namespace vorlane::update

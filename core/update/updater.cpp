@@ -1,7 +1,6 @@
 #include "core/update/updater.hpp"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -58,8 +57,8 @@ Result<std::optional<Offer>> find_offer(const UpdateSettings& settings, std::str
                *signature};
 }
 
-// Refuses early what would fail only after the whole download: a missing file, or a folder the new file
-// cannot be made in.
+// Refuses early what would fail only after the whole download: a missing file. (A folder the new file cannot be
+// made in was refused before anything was fetched.)
 Status check_replaceable(const fs::path& executable) {
   const auto refused = [&](const std::string& why) {
     return fail(fmt::format("cannot install the update in place of {}: {}", quoted_form(path_text(executable)), why));
@@ -67,8 +66,6 @@ Status check_replaceable(const fs::path& executable) {
   struct stat st {};
   if (::stat(executable.c_str(), &st) != 0) return refused(os_error_text(errno));
   if (!S_ISREG(st.st_mode)) return refused("not a regular file");
-  const fs::path folder = executable.parent_path().empty() ? fs::path(".") : executable.parent_path();
-  if (::access(folder.c_str(), W_OK) != 0) return refused(os_error_text(errno));
   return {};
 }
 
@@ -103,6 +100,7 @@ Result<std::string> update_install(const UpdateSettings& settings, std::string_v
                                    const fs::path& executable, const DownloadProgress& progress) {
   if (settings.public_key.empty()) return fail("this build has no update public key, so it installs no updates");
   if (settings.endpoint.empty()) return fail("this build has no update endpoint, so it installs no updates");
+  if (auto elsewhere = updated_elsewhere(executable, settings.package_lists)) return fail(*elsewhere);
   auto offer = find_offer(settings, running_version);
   if (!offer) return fail(offer.error());
   if (!*offer) return fail(fmt::format("no version newer than {} is published", running_version));
