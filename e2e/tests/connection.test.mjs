@@ -122,10 +122,10 @@ test('a sync that never succeeds shows the failure, closes the link and keeps Co
   await page.click('#hid-connect');
   // Every answer is lost: six device_info attempts, then the sync and its five retries.
   await waitText(page, 'conn-state', /^connect failed: /, LONG_WAIT_MS);
-  const failed = await connState(page);
-  assert.deepEqual({ ...failed, text: undefined }, { text: undefined, dot: 'error', ...offline });
+  const { text: failure, ...look } = await connState(page);
+  assert.deepEqual(look, { dot: 'error', ...offline });
   await waitLog(page, /edit_buffer_read failed \[initial sync, retry 5\]/);
-  assert.ok((await statusLines(page)).includes(failed.text));
+  assert.ok((await statusLines(page)).includes(failure));
   await assertReset(page);
   assert.equal(await page.locator('#hid-storage').isDisabled(), true);
   await assert.rejects(session.bridge.call('status_read'), /not connected/);
