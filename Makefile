@@ -41,6 +41,8 @@ bench: build-release
 	@bench/window_bench.sh build/release/vorlane-librarian $(WINDOW_SOAK_SECONDS)
 	@echo "== the page over --serve: process start to page ready, Connect to the sound's name in the header (bench/connect_bench.mjs, Chromium)"
 	@VORLANE_APP=$(CURDIR)/build/release/vorlane-librarian node bench/connect_bench.mjs
+	@echo "== The live pictures' main-thread work with the pedal streaming (bench/mirror_bench.mjs, Chromium over --serve)"
+	@VORLANE_APP=$(CURDIR)/build/release/vorlane-librarian node bench/mirror_bench.mjs
 
 # The Debian package of the release build, in build/release: vorlane-librarian_<version>_<arch>.deb.
 package: build-release

@@ -39,6 +39,7 @@ export const STRINGS = {
   'edit.pill.title': '{label} — click to toggle',
   'edit.value_line': 'value {v}',
   'edit.color.title': 'Click or drag to pick a color — white at the right end = random color',
+  'edit.osc.no_preview': 'no preview',
   'util.byp_wet.title': 'While bypassed, OUT (wet) passes sound (THRU) or stays silent (MUTE)',
   'util.bank_sw.title': 'Footswitch pair pressed together to switch banks',
   'util.scope_mode.title': 'Waveform display mode on the pedal screen (and the scope above)',
