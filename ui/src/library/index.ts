@@ -93,6 +93,7 @@ export function wireLibraryPage(): void {
   });
 
   hooks.readSlotNames.add(() => void device.listAll());
+  hooks.libraryChanged.add(() => void listLibrary());
   hooks.overwriteLibraryFile.add((file) => void overwriteLoaded(file));
   hooks.openSaveAs.add(() => {
     openPicker({

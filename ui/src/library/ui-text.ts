@@ -49,6 +49,7 @@ export type PageKey =
   | 'drop.unsupported'
   | 'drop.canceled'
   | 'drop.busy'
+  | 'drop.sidecar_alone'
   | 'drop.choose.msg'
   | 'upd.title'
   | 'upd.msg'
@@ -72,9 +73,7 @@ export type PageKey =
   | 'sync.edited.title'
   // The backup taken before slots are overwritten.
   | 'bak.safety'
-  | 'bak.safety_failed'
-  // "checksum file without its .bin — not imported"
-  | 'drop.sidecar_alone';
+  | 'bak.safety_failed';
 
 export interface Keyed {
   readonly key: PageKey;
