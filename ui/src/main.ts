@@ -20,6 +20,7 @@ import { switchPage, wireTabs } from './shell/pages';
 import { parseProgress } from './shell/records';
 import { wireStreamControls } from './shell/streams';
 import { applyStrings } from './strings';
+import { wireEditor } from './editor';
 
 function click(id: string, action: () => void): void {
   byId(id, HTMLButtonElement).addEventListener('click', action);
@@ -63,6 +64,7 @@ click('hid-storage-fw', () => void enterStorageMode());
 click('storage-done', () => void ejectAndConnect());
 click('editor-eject-connect', () => void ejectAndConnect());
 wireKeyboard();
+wireEditor();
 
 wireEditorNotes();
 wireHeader();
