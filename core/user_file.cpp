@@ -34,19 +34,12 @@ struct TempFile {
   }
 };
 
-// Creates a temporary file beside `target` under a random hidden name of fixed length, so a long target name
-// cannot make it too long, with the permission bits a plain create would give (0666 before the umask).
 Status open_beside(const fs::path& target, TempFile& temp) {
-  std::random_device random;
-  for (int attempt = 0;; ++attempt) {
-    const std::uint64_t tag = (std::uint64_t{random()} << 32) | random();
-    temp.path = target.parent_path() / fmt::format(".vorlane-{:016x}.tmp", tag);
-    temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (temp.fd >= 0) return {};
-    const int err = errno;
-    temp.path.clear();  // not ours: nothing to remove
-    if (err != EEXIST || attempt == 7) return fail(os_error_text(err));
-  }
+  auto created = create_temp_beside(target);
+  if (!created) return fail(created.error());
+  temp.path = std::move(created->path);
+  temp.fd = created->fd;
+  return {};
 }
 
 // Fills and syncs a fresh temporary file beside `target`; `mode`, when given, replaces its permission bits.
@@ -68,16 +61,6 @@ Status write_beside(const fs::path& target, std::span<const std::uint8_t> bytes,
   return {};
 }
 
-// Makes the new name itself durable. The content is synced already, so a failure here is not reported: the file
-// is in place and readable.
-void sync_folder_of(const fs::path& path) {
-  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 Status move_to_new_name(const fs::path& from, const fs::path& to) {
 #ifdef __linux__
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
@@ -88,6 +71,26 @@ Status move_to_new_name(const fs::path& from, const fs::path& to) {
 }
 
 }  // namespace
+
+void sync_folder_of(const fs::path& path) {
+  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+Result<TempBeside> create_temp_beside(const fs::path& target) {
+  std::random_device random;
+  for (int attempt = 0;; ++attempt) {
+    const std::uint64_t tag = (std::uint64_t{random()} << 32) | random();
+    fs::path path = target.parent_path() / fmt::format(".vorlane-{:016x}.tmp", tag);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return TempBeside{std::move(path), fd};
+    const int err = errno;
+    if (err != EEXIST || attempt == 7) return fail(os_error_text(err));
+  }
+}
 
 namespace detail {
 

@@ -97,6 +97,18 @@ test('a dropped file is uploaded into the staging folder and answered with its p
   assert.deepEqual([...readFileSync(`${app.appData}/library/My Sound.vps`)], preset);
 });
 
+test('with --simulate the virtual pedal is played through sim operations', async () => {
+  assert.deepEqual(await call({ id: 40, cmd: 'connect', args: { path: 'virtual:pedal' } }), { id: 40, ok: null });
+  const pressed = await call({ id: 41, op: 'sim.press_footswitch', args: { switch: 'L' } });
+  assert.deepEqual(pressed, {
+    id: 41,
+    ok: { slot: 0, bank: 0, footswitch: 'L', bypassed: false, sample_editing: false, held: null },
+  });
+  const change = await page.evaluate(() => window.testBridge.next((m) => m.event === 'hid://preset-change'));
+  assert.deepEqual(change.payload, { slot: 0, cause: 0 });
+  assert.deepEqual(await call({ id: 42, cmd: 'disconnect', args: {} }), { id: 42, ok: null });
+});
+
 test('the self-update answers over the bridge; a build without an update key offers and installs nothing', async () => {
   assert.deepEqual(await call({ id: 20, op: 'update.check', args: {} }), { id: 20, ok: null });
   assert.deepEqual(await call({ id: 21, op: 'update.install', args: {} }), {

@@ -252,6 +252,15 @@ describe('the connect flow', () => {
     expect(fake.log.some((l) => /^connect timing: total \d+ ms \(eject \d+ ms, re-enumeration \d+ ms\)/.test(l))).toBe(true);
   });
 
+  it('after a drive ejected from outside waits for the restarting pedal before it connects', async () => {
+    let listings = 0;
+    fake.handlers.set('list_hid_devices', () => (++listings < 4 ? [] : [pedal]));
+    await run(() => connectFlow(true));
+    expect(sent('list_hid_devices')).toBeGreaterThanOrEqual(4);
+    expect(fake.calls.find((c) => c.cmd === 'connect')?.args).toEqual({ path: 'pedal' });
+    expect(ui.conn).toEqual({ key: 'conn.connected' });
+  });
+
   it('gives up after 20 looks for the pedal after an eject, and closes the overlay', async () => {
     fake.handlers.set('msc_eject', () => 'disk4');
     fake.handlers.set('list_hid_devices', () => []);

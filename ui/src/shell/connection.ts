@@ -259,8 +259,9 @@ async function waitForPedal(live: () => boolean): Promise<boolean> {
   return false;
 }
 
-// Connect (also after an eject): ignored while one runs.
-export async function connectFlow(): Promise<void> {
+// Connect (also after an eject): ignored while one runs. A drive ejected from outside restarts the pedal as our own
+// eject does, so that connect waits for it on HID the same way.
+export async function connectFlow(afterOutsideEject = false): Promise<void> {
   if (ui.connectInProgress) return;
   setConnectInProgress(true);
   const mine = ++session;
@@ -272,7 +273,7 @@ export async function connectFlow(): Promise<void> {
   let enumerationMs = 0;
   try {
     const ejected = await invoke('msc_eject');
-    if (typeof ejected === 'string') {
+    if (typeof ejected === 'string' || afterOutsideEject) {
       ejectMs = performance.now() - started;
       leaveStorageState();
       fromEject = true;

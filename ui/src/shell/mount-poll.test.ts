@@ -21,7 +21,7 @@ vi.mock('../ipc', () => ({
       : Promise.resolve(fake.status),
 }));
 vi.mock('./event-log', () => ({ log: (line: string) => fake.seen.push(`log ${line}`) }));
-vi.mock('./connection', () => ({ connectFlow: () => fake.seen.push('connect') }));
+vi.mock('./connection', () => ({ connectFlow: (afterOutsideEject?: boolean) => fake.seen.push(afterOutsideEject === true ? 'connect after outside eject' : 'connect') }));
 vi.mock('./storage-state', async () => {
   const state = await import('../state');
   return {
@@ -62,7 +62,7 @@ it('follows the drive every 2 s, and leaves a mount alone while a connect runs',
 
   fake.status = null;
   await vi.advanceTimersByTimeAsync(2000);
-  expect(fake.seen.slice(1)).toEqual(['log the drive was ejected from outside: connecting again', 'leave', 'connect']);
+  expect(fake.seen.slice(1)).toEqual(['log the drive was ejected from outside: connecting again', 'leave', 'connect after outside eject']);
 
   fake.seen = [];
   fake.status = drive;

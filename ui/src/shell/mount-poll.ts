@@ -27,7 +27,7 @@ async function poll(): Promise<void> {
     } else if (status === null && ui.mountedDrive !== null) {
       log('the drive was ejected from outside: connecting again');
       leaveStorageState();
-      void connectFlow();
+      void connectFlow(true);
     }
   } finally {
     asking = false;
