@@ -18,6 +18,9 @@ const SLOT = 5;
 let session;
 let page;
 const consoleErrors = [];
+// The commands the page sent, in order ({cmd, args}), and a way to send the page an event as the core would.
+const commands = [];
+let toPage = null;
 
 before(async () => {
   session = await startSession();
@@ -25,6 +28,19 @@ before(async () => {
   page.on('console', (m) => {
     if (m.type() === 'error') consoleErrors.push(m.text());
   });
+  // The page's bridge socket passes through here, so the test sees what the page asks of the core.
+  await page.routeWebSocket(/\/ipc/, (ws) => {
+    const server = ws.connectToServer();
+    ws.onMessage((message) => {
+      const parsed = JSON.parse(message);
+      if ('cmd' in parsed) commands.push({ cmd: parsed.cmd, args: parsed.args });
+      server.send(message);
+    });
+    server.onMessage((message) => ws.send(message));
+    toPage = (event, payload) => ws.send(JSON.stringify({ event, payload }));
+  });
+  await page.reload();
+  await page.locator('#app-version').filter({ hasText: /^v\d/ }).waitFor({ timeout: WAIT_MS });
   await connect(page);
   await session.bridge.op('sim.recall', { slot: SLOT });
   await waitText(page, 'hdr-slot', String(SLOT).padStart(3, '0'));
@@ -147,6 +163,12 @@ test('undo and redo by keys; an undo after the pedal changed the knob is skipped
   await settled(COMP, start);
   await key('Control+Shift+Z');
   await settled(COMP, target);
+  // Edit > Undo and Redo of the window's menu arrive as events.
+  toPage('menu://undo', null);
+  await settled(COMP, start);
+  await waitLog(page, /undo requested \(menu\)/);
+  toPage('menu://redo', null);
+  await settled(COMP, target);
   await sleep(900);
 
   await knob(COMP).focus();
@@ -205,7 +227,7 @@ test('Set Default writes the default sound byte for byte, and undo brings the pr
   const expected = defaultImage();
   await until(pedalImage, (img) => JSON.stringify(img) === JSON.stringify(expected), 'the default image on the pedal');
   await page.waitForFunction(() => document.getElementById('hdr-name').value === 'default', null, { timeout: WAIT_MS });
-  assert.equal(await shown(SENS), 63);
+  await until(shown.bind(null, SENS), (v) => v === 63, 'the default sound on screen');
 
   await key('Control+z');
   await until(pedalImage, (img) => JSON.stringify(img) === JSON.stringify(previous), 'the previous image on the pedal');
@@ -269,4 +291,106 @@ test('out-of-range bytes in the edit buffer raise no error and change nothing on
   assert.deepEqual(await pedalImage(), image);
   assert.deepEqual(page.errors, []);
   assert.deepEqual(consoleErrors, []);
+});
+
+test('with the answers delayed, a fast drag sends the first and the last value and skips the middle', async () => {
+  await sleep(900);
+  const start = await shown(SENS);
+  const from = commands.length;
+  await session.bridge.op('sim.set_faults', { delay_ms: 300 });
+  try {
+    // The press is the browser's; the twenty moves come in one burst, faster than any answer.
+    const box = await knob(SENS).boundingBox();
+    const x = box.x + box.width / 2;
+    const y = box.y + box.height / 2;
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await knob(SENS).evaluate(
+      (canvas, [cx, cy, dy]) => {
+        for (let i = 1; i <= 20; i++) {
+          canvas.dispatchEvent(new PointerEvent('pointermove', { pointerId: 1, clientX: cx, clientY: cy + (dy * i) / 20, bubbles: true }));
+        }
+      },
+      [x, y, start > 63 ? 60 : -60],
+    );
+    await page.mouse.up();
+    const last = await shown(SENS);
+    await settled(SENS, last);
+    const sent = commands
+      .slice(from)
+      .filter((c) => c.cmd === 'param_set')
+      .flatMap((c) => c.args.params.filter((p) => p.id === SENS).map((p) => p.value));
+    assert.equal(sent.length, 2, `sent ${JSON.stringify(sent)}`);
+    assert.equal(Math.abs(sent[0] - start), 2);
+    assert.equal(sent[1], last);
+    assert.equal(Math.abs(last - start), 48);
+  } finally {
+    await session.bridge.op('sim.set_faults', {});
+  }
+});
+
+test('Learn takes a knob turned on the pedal, refuses one without a controller number, and Escape twice closes', async () => {
+  await page.locator('.assign-tab').first().click();
+  await waitShown(page, 'assign-overlay');
+  const ccId = await page.locator('#assign-overlay .assign-row:visible .field').first().getAttribute('data-id');
+  const field = page.locator(`#assign-overlay .field[data-id="${ccId}"]`);
+  const row = page.locator('#assign-overlay .assign-row').filter({ has: page.locator(`.field[data-id="${ccId}"]`) });
+  await row.locator('.learn-button').click();
+  await waitText(page, 'assign-learn-status', 'Move a control on the pedal (or on screen)… Esc to cancel');
+
+  // The tracker window: no controller reaches it.
+  await session.bridge.op('sim.turn_knob', { id: 153, value: (await pedal(153)) === 0 ? 1 : 0 });
+  await waitText(page, 'assign-learn-status', '“MODE” can\'t be assigned (no MIDI CC)');
+  assert.equal(await page.locator('#assign-learn-status').evaluate((el) => el.classList.contains('warn')), true);
+
+  await session.bridge.op('sim.turn_knob', { id: 17, value: (await pedal(17)) === 90 ? 91 : 90 });
+  await waitText(page, 'assign-learn-status', 'Assigned “FREQ” — confirm with Apply');
+  assert.equal(await field.locator('select').inputValue(), '16');
+  assert.equal(await field.evaluate((el) => el.classList.contains('staged')), true);
+  assert.equal(await page.locator('#settings-apply').isDisabled(), false);
+
+  await row.locator('.learn-button').click();
+  await waitText(page, 'assign-learn-status', 'Move a control on the pedal (or on screen)… Esc to cancel');
+  await page.keyboard.press('Escape');
+  await waitText(page, 'assign-learn-status', '');
+  assert.equal(await page.locator('#assign-overlay').isVisible(), true);
+  await page.keyboard.press('Escape');
+  await waitShown(page, 'assign-overlay', false);
+  await page.click('#settings-discard');
+  assert.equal(await field.evaluate((el) => el.classList.contains('staged')), false);
+});
+
+test('the right end of the COLOR strip stores 0xFFFF as one image write', async () => {
+  const strip = page.locator('#color-strip');
+  const box = await strip.boundingBox();
+  const from = commands.length;
+  await page.mouse.click(box.x + box.width - 1, box.y + box.height / 2);
+  const image = await until(pedalImage, (img) => img[220] === 0xff && img[221] === 0xff, 'colour 0xFFFF on the pedal');
+  const writes = commands.slice(from).filter((c) => c.cmd === 'edit_buffer_write');
+  assert.equal(writes.length, 1);
+  assert.deepEqual(writes[0].args.vps, image);
+});
+
+test('Apply with only a global setting staged sends one param_set and no image; a failure keeps it staged', async () => {
+  const globals = await session.bridge.call('param_get', { ids: [256] });
+  const field = page.locator('#global-card .field[data-id="256"]');
+  const select = field.locator('select');
+  const options = await select.locator('option').evaluateAll((os) => os.map((o) => o.value));
+  const other = options.find((v) => Number(v) !== globals[0].value);
+
+  await select.selectOption(other);
+  assert.equal(await field.evaluate((el) => el.classList.contains('staged')), true);
+  await session.bridge.op('sim.set_faults', { status: 3 });
+  await page.click('#settings-apply');
+  await waitText(page, 'status-line', /^param_set \(apply\) failed: .+/);
+  await session.bridge.op('sim.set_faults', {});
+  assert.equal(await field.evaluate((el) => el.classList.contains('staged')), true);
+  assert.equal(await pedal(256), globals[0].value);
+
+  const from = commands.length;
+  await page.click('#settings-apply');
+  await until(pedal.bind(null, 256), (v) => v === Number(other), 'the global setting on the pedal');
+  await page.waitForFunction(() => !document.querySelector('#global-card .field[data-id="256"]').classList.contains('staged'), null, { timeout: WAIT_MS });
+  const sent = commands.slice(from).filter((c) => c.cmd === 'param_set' || c.cmd === 'edit_buffer_write');
+  assert.deepEqual(sent, [{ cmd: 'param_set', args: { params: [{ id: 256, value: Number(other) }] } }]);
 });
