@@ -66,7 +66,10 @@ export function createControl(def: ParamDef, inMatrix: boolean): SoundControl {
     face.draw(value);
     if (text) {
       const shown = valueText(def, value);
-      if (text.textContent !== shown) text.textContent = shown;
+      if (text.textContent !== shown) {
+        text.textContent = shown;
+        text.classList.toggle('long', shown.length > 9);
+      }
     }
     cell.title = tooltipText(def, value, kind);
   }

@@ -39,6 +39,7 @@ export function buildCell(def: ParamDef, face: HTMLElement, opts: { label: boole
   cell.dataset.id = String(def.id);
   cell.style.setProperty('--acc', encoderColor(def.enc));
   if (def.center !== undefined) cell.classList.add('bipolar');
+  if (def.enums !== undefined && def.hideValue !== true) cell.classList.add('enum');
   cell.append(face);
   if (opts.label) {
     const label = document.createElement('span');
