@@ -394,3 +394,18 @@ test('Apply with only a global setting staged sends one param_set and no image; 
   const sent = commands.slice(from).filter((c) => c.cmd === 'param_set' || c.cmd === 'edit_buffer_write');
   assert.deepEqual(sent, [{ cmd: 'param_set', args: { params: [{ id: 256, value: Number(other) }] } }]);
 });
+
+test('a refused param_set puts the knob back to the pedal\'s value and says why on the status line', async () => {
+  await sleep(900);
+  const held = await pedal(COMP);
+  await knob(COMP).focus();
+  await session.bridge.op('sim.set_faults', { status: 3 });
+  try {
+    await page.keyboard.press(held < 127 ? 'ArrowUp' : 'ArrowDown');
+    await waitText(page, 'status-line', /^param_set \(cell\) failed: .+/);
+  } finally {
+    await session.bridge.op('sim.set_faults', {});
+  }
+  await until(shown.bind(null, COMP), (v) => v === held, 'the knob back at the pedal\'s value');
+  assert.equal(await pedal(COMP), held);
+});
