@@ -25,6 +25,10 @@ import { requestUndo } from './undo-runner';
 
 export { loadImage, writeBackSnapshot } from './load-image';
 export { saveIntoSlot } from './save-slot';
+// For the library and banks pages: the hook run after the editor wrote a slot (with the slot's record read
+// again), and the check an audition adds itself to (a queued undo or redo does nothing while it says yes).
+export const slotWritten = hooks.slotWritten;
+export const auditionInProgress = hooks.auditionInProgress;
 
 const QUICK_IDS = [220, 222];
 
