@@ -43,6 +43,8 @@ bench: build-release
 	@VORLANE_APP=$(CURDIR)/build/release/vorlane-librarian node bench/connect_bench.mjs
 	@echo "== a knob dragged on the EDIT page (bench/drag_bench.mjs, Chromium over --serve)"
 	@VORLANE_APP=$(CURDIR)/build/release/vorlane-librarian node bench/drag_bench.mjs
+	@echo "== The live pictures' main-thread work with the pedal streaming (bench/mirror_bench.mjs, Chromium over --serve)"
+	@VORLANE_APP=$(CURDIR)/build/release/vorlane-librarian node bench/mirror_bench.mjs
 
 # The Debian package of the release build, in build/release: vorlane-librarian_<version>_<arch>.deb.
 package: build-release

@@ -19,6 +19,8 @@ import { startMountPoll } from './shell/mount-poll';
 import { switchPage, wireTabs } from './shell/pages';
 import { parseProgress } from './shell/records';
 import { wireStreamControls } from './shell/streams';
+import { wireMirror } from './mirror';
+import { wireMonitors } from './monitors';
 import { applyStrings } from './strings';
 import { wireEditor } from './editor';
 
@@ -78,6 +80,9 @@ wireSiteLink();
 wireConfirm();
 wireEventLog();
 wireStreamControls();
+// Last, so that the cards every page built hold their live pictures; the rest go to the monitor area.
+wireMirror();
+wireMonitors();
 
 void chooseDevice();
 shell.ready();

@@ -4,6 +4,8 @@ import {
   loadUserWavePictures,
   parseUserWavePictures,
   saveUserWavePictures,
+  storedUserWaves,
+  userWavesOf,
   type UserSamplePicture,
   type UserTablePicture,
 } from './user-wave-pictures';
@@ -110,5 +112,34 @@ describe('user wave pictures', () => {
     expect(loadUserWavePictures('table')).toEqual(filled(10, null));
     vi.stubGlobal('localStorage', undefined);
     expect(loadUserWavePictures('sample')).toEqual(filled(10, null));
+  });
+});
+
+describe('the pictures the previews draw', () => {
+  it('takes a picture only for the file the listing found in its slot', () => {
+    const names = ['Pad.wav', 'Old.wav', null, 'New.wav', ...new Array<null>(6).fill(null)];
+    const tables = [table('Pad'), table('Old.wav'), table('Gone.wav'), table('Older.wav')];
+    const shown = userWavesOf({ table: names }, tables, [sample('Kick.wav')]);
+    expect(shown.tableFrames?.map((f) => f !== null)).toEqual([true, true, false, false, false, false, false, false, false, false]);
+    // Before any sample listing nothing of the samples is known.
+    expect(shown.sampleOverviews?.every((o) => o === null)).toBe(true);
+    expect(shown.lists.table).toBe(names);
+  });
+});
+
+describe('stored user waves', () => {
+  it('reads the listing and pictures, and gives the same object until something stored changes', () => {
+    const memory = new MemoryStorage();
+    vi.stubGlobal('localStorage', memory);
+    memory.setItem('userWaves.table', JSON.stringify(['Sweep.wav', ...new Array<null>(9).fill(null)]));
+    const before = storedUserWaves();
+    expect(before.tableFrames?.[0]).toBeNull();
+    expect(storedUserWaves()).toBe(before);
+
+    saveUserWavePictures('table', [table('Sweep.wav', 3)]);
+    const after = storedUserWaves();
+    expect(after).not.toBe(before);
+    expect(after.tableFrames?.[0]?.[0]).toBe(3);
+    expect(after.lists.table?.[0]).toBe('Sweep.wav');
   });
 });

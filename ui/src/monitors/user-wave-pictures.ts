@@ -2,12 +2,17 @@
 // from the converted files when it lists the drive, the previews draw them. Stored as JSON, one array of 10
 // entries (slots 1–10) per kind; anything that does not read back exactly as written counts as unknown.
 
+import { userWavesKey } from '../storage/slot-rows';
+import type { UserWaves } from './osc-preview';
+import { type UserWaveLists, parseUserWaveList } from './user-waves';
 import { FRAME_LENGTH, MORPH_FRAMES, OVERVIEW_COLUMNS } from './wave-tables';
 
 export type UserWaveKind = 'table' | 'sample';
 
 export const USER_WAVE_SLOTS = 10;
 const TABLE_VALUES = MORPH_FRAMES * FRAME_LENGTH;
+
+// `name` is the slot's file name as the storage listing gives it (the ".wav" ending may be left on).
 
 // 64 frames × 128 values -127..127, frame f at f × 128 (the morph view's format).
 export interface UserTablePicture {
@@ -105,12 +110,52 @@ export function saveUserWavePictures<K extends UserWaveKind>(kind: K, entries: U
   }
 }
 
-export function loadUserWavePictures<K extends UserWaveKind>(kind: K): UserWavePictures<K> {
-  let text: string | null = null;
+function stored(key: string): string | null {
   try {
-    text = storage()?.getItem(userWavePicturesKey(kind)) ?? null;
+    return storage()?.getItem(key) ?? null;
   } catch {
-    text = null;
+    return null;
   }
-  return parseUserWavePictures(kind, text);
+}
+
+export function loadUserWavePictures<K extends UserWaveKind>(kind: K): UserWavePictures<K> {
+  return parseUserWavePictures(kind, stored(userWavePicturesKey(kind)));
+}
+
+const stem = (name: string): string => name.replace(/\.wav$/i, '');
+
+// A picture counts only for the file the last listing found in its slot, so a stale one never shows.
+function matching<P extends { readonly name: string }>(pictures: readonly (P | null)[], names: UserWaveLists['table']): (P | null)[] {
+  return Array.from({ length: USER_WAVE_SLOTS }, (_, i) => {
+    const picture = pictures[i] ?? null;
+    const name = names?.[i];
+    return picture && typeof name === 'string' && stem(name) === stem(picture.name) ? picture : null;
+  });
+}
+
+// What the previews and the morph view draw of the user's slots.
+export function userWavesOf(
+  lists: UserWaveLists,
+  tables: UserWavePictures<'table'>,
+  samples: UserWavePictures<'sample'>,
+): UserWaves {
+  return {
+    lists,
+    tableFrames: matching(tables, lists.table).map((p) => p?.frames ?? null),
+    sampleOverviews: matching(samples, lists.sample),
+  };
+}
+
+let last: { readonly texts: readonly (string | null)[]; readonly waves: UserWaves } | null = null;
+
+// The user's slots as local storage holds them now. The same object comes back while nothing stored changed,
+// so a caller can tell a change by identity; the pictures are parsed again only then.
+export function storedUserWaves(): UserWaves {
+  const texts = [stored(userWavesKey('table')), stored(userWavesKey('sample')), stored(userWavePicturesKey('table')), stored(userWavePicturesKey('sample'))];
+  if (last?.texts.every((text, i) => text === texts[i])) return last.waves;
+  const [table = null, sample = null, tables = null, samples = null] = texts;
+  const lists = { table: parseUserWaveList(table), sample: parseUserWaveList(sample) };
+  const waves = userWavesOf(lists, parseUserWavePictures('table', tables), parseUserWavePictures('sample', samples));
+  last = { texts, waves };
+  return waves;
 }

@@ -44,6 +44,7 @@ export const STRINGS = {
   'edit.compare.title': 'A/B compare — swap between your edit and the sound as loaded or last saved (undo takes a swap back)',
   'edit.compare.a': 'hearing A — as loaded or saved',
   'edit.compare.b': 'hearing B — your edit',
+  'edit.osc.no_preview': 'no preview',
   'util.byp_wet.title': 'While bypassed, OUT (wet) passes sound (THRU) or stays silent (MUTE)',
   'util.bank_sw.title': 'Footswitch pair pressed together to switch banks',
   'util.scope_mode.title': 'Waveform display mode on the pedal screen (and the scope above)',
