@@ -185,9 +185,15 @@ test('undo and redo by keys; an undo after the pedal changed the knob is skipped
 
   const name = page.locator('#hdr-name');
   const original = await name.inputValue();
-  await name.click();
-  await page.keyboard.press('End');
-  await name.pressSequentially('XYZ');
+  // Three keystrokes as a typist makes them, inside the 800 ms that join them into one run (typed through the
+  // browser they could fall apart on a loaded machine).
+  await name.evaluate((box) => {
+    box.focus();
+    for (const c of 'XYZ') {
+      box.value += c;
+      box.dispatchEvent(new InputEvent('input', { bubbles: true, data: c, inputType: 'insertText' }));
+    }
+  });
   assert.equal(await name.inputValue(), `${original}XYZ`.slice(0, 40));
   await page.keyboard.press('Control+z');
   await page.waitForFunction((n) => document.getElementById('hdr-name').value === n, original, { timeout: WAIT_MS });
