@@ -23,6 +23,9 @@ import { wireMirror } from './mirror';
 import { wireMonitors } from './monitors';
 import { applyStrings } from './strings';
 import { wireEditor } from './editor';
+import { wireDrop } from './drop';
+import { wireStoragePages } from './storage';
+import { wireUpdate } from './update';
 
 function click(id: string, action: () => void): void {
   byId(id, HTMLButtonElement).addEventListener('click', action);
@@ -58,6 +61,7 @@ listen('storage://progress', (payload) => {
   const progress = parseProgress(payload);
   if (progress.ok) updateBusyProgress(progress.value.phase, progress.value.done, progress.value.total);
 });
+wireDrop();
 
 click('hid-connect', () => void connectFlow());
 click('hid-disconnect', () => void disconnectFlow());
@@ -72,10 +76,12 @@ wireEditorNotes();
 wireHeader();
 switchPage('edit');
 wireTabs();
+wireStoragePages();
 
 startMountPoll();
 showVersion();
 wireSiteLink();
+wireUpdate();
 
 wireConfirm();
 wireEventLog();

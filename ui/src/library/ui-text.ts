@@ -49,6 +49,7 @@ export type PageKey =
   | 'drop.unsupported'
   | 'drop.canceled'
   | 'drop.busy'
+  | 'drop.sidecar_alone'
   | 'drop.choose.msg'
   | 'upd.title'
   | 'upd.msg'
@@ -62,9 +63,7 @@ export type PageKey =
   // " (file changed since the backup)"
   | 'restore.file_changed'
   // ", {n} empty slots left as they are"
-  | 'restore.done_skipped'
-  // "checksum file without its .bin — not imported"
-  | 'drop.sidecar_alone';
+  | 'restore.done_skipped';
 
 export interface Keyed {
   readonly key: PageKey;

@@ -78,6 +78,8 @@ export const hooks = {
 
   // Library page: read the 128 slot names after a connect.
   readSlotNames: new Hook<[]>('slot names'),
+  // Presets were added to the library folder from outside the page (a drop): list the library again.
+  libraryChanged: new Hook<[]>('library list'),
 
   // Footswitch banks. The bank table was read at connect or replaced by "hid://bank-assign" (in ui.bankAssign).
   bankTable: new Hook<[table: BankAssign, source: 'read' | 'notify']>('bank table'),

@@ -1,5 +1,6 @@
 // The mount poll: a mount enters the storage state, a drive gone from outside leads back to the connect flow,
-// and a connect in progress (also one that began while the poll waited) owns the drive.
+// and a connect or the FIRMWARE page's eject in progress (also one that began while the poll waited) owns the
+// drive.
 
 import { afterEach, beforeEach, expect, it, vi } from 'vitest';
 
@@ -8,9 +9,11 @@ interface Fake {
   pending: ((value: unknown) => void) | null;
   hold: boolean;
   seen: string[];
+  // The firmware eject's mark: -1 while one runs, a new number after each.
+  mark: number;
 }
 
-const fake = vi.hoisted((): Fake => ({ status: null, pending: null, hold: false, seen: [] }));
+const fake = vi.hoisted((): Fake => ({ status: null, pending: null, hold: false, seen: [], mark: 0 }));
 
 vi.mock('../ipc', () => ({
   invoke: () =>
@@ -33,6 +36,7 @@ vi.mock('./storage-state', async () => {
       state.setMountedDrive(null);
       fake.seen.push('leave');
     },
+    firmwareEjectMark: () => fake.mark,
   };
 });
 
@@ -80,4 +84,31 @@ it('follows the drive every 2 s, and leaves a mount alone while a connect runs',
   expect(fake.seen).toEqual([]);
   expect(ui.mountedDrive).toBeNull();
   setConnectInProgress(false);
+});
+
+it('takes the FIRMWARE page\'s eject for no eject from outside, also when it began while the poll waited', async () => {
+  fake.seen = [];
+  fake.hold = false;
+  fake.status = drive;
+  startMountPoll();
+  await vi.advanceTimersByTimeAsync(0);
+  expect(fake.seen).toEqual(['enter /Volumes/VORLANE']);
+
+  // While the eject runs, the drive going away changes nothing.
+  fake.seen = [];
+  fake.mark = -1;
+  fake.status = null;
+  await vi.advanceTimersByTimeAsync(4000);
+  expect(fake.seen).toEqual([]);
+
+  // A question asked before the eject, answered after it: the drive is gone, but not from outside.
+  fake.mark = 1;
+  fake.hold = true;
+  await vi.advanceTimersByTimeAsync(2000);
+  fake.mark = 2;
+  fake.pending?.(null);
+  await vi.advanceTimersByTimeAsync(0);
+  expect(fake.seen).toEqual([]);
+  expect(ui.mountedDrive).toBe('/Volumes/VORLANE');
+  fake.hold = false;
 });

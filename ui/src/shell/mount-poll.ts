@@ -1,12 +1,13 @@
 // From start-up the drive's state is asked for every 2 s: a mount enters the storage state, and a drive that
-// went away from outside (ejected in the file manager) leads back to the connect flow.
+// went away from outside (ejected in the file manager) leads back to the connect flow. The FIRMWARE page's own
+// Eject is no eject from outside: the interface stays disconnected after it.
 
 import { invoke } from '../ipc';
 import { ui } from '../state';
 import { connectFlow } from './connection';
 import { log } from './event-log';
 import { parseMscStatus } from './records';
-import { enterStorageState, leaveStorageState } from './storage-state';
+import { enterStorageState, firmwareEjectMark, leaveStorageState } from './storage-state';
 
 const POLL_MS = 2000;
 
@@ -15,12 +16,13 @@ let asking = false;
 const connecting = (): boolean => ui.connectInProgress;
 
 async function poll(): Promise<void> {
-  if (asking || connecting()) return;
+  const mark = firmwareEjectMark();
+  if (asking || connecting() || mark < 0) return;
   asking = true;
   try {
     const parsed = await invoke('msc_status').then((v) => parseMscStatus(v), () => null);
-    // A connect that began meanwhile owns the drive (it may be ejecting it right now).
-    if (parsed === null || !parsed.ok || connecting()) return;
+    // A connect or a firmware eject that began meanwhile owns the drive (it may be ejecting it right now).
+    if (parsed === null || !parsed.ok || connecting() || firmwareEjectMark() !== mark) return;
     const status = parsed.value;
     if (status !== null && ui.mountedDrive === null) {
       enterStorageState(status.mount);
