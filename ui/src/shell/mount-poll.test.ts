@@ -11,9 +11,11 @@ interface Fake {
   seen: string[];
   // The firmware eject's mark: -1 while one runs, a new number after each.
   mark: number;
+  // The pedal's path on HID, or null while it is not listed.
+  pedal: string | null;
 }
 
-const fake = vi.hoisted((): Fake => ({ status: null, pending: null, hold: false, seen: [], mark: 0 }));
+const fake = vi.hoisted((): Fake => ({ status: null, pending: null, hold: false, seen: [], mark: 0, pedal: null }));
 
 vi.mock('../ipc', () => ({
   invoke: () =>
@@ -24,7 +26,14 @@ vi.mock('../ipc', () => ({
       : Promise.resolve(fake.status),
 }));
 vi.mock('./event-log', () => ({ log: (line: string) => fake.seen.push(`log ${line}`) }));
-vi.mock('./connection', () => ({ connectFlow: (afterOutsideEject?: boolean) => fake.seen.push(afterOutsideEject === true ? 'connect after outside eject' : 'connect') }));
+vi.mock('./connection', () => ({
+  connectFlow: (afterOutsideEject?: boolean) =>
+    fake.seen.push(afterOutsideEject === true ? 'connect after outside eject' : 'connect'),
+  chooseDevice: () => {
+    fake.seen.push('look for the pedal');
+    return Promise.resolve(fake.pedal);
+  },
+}));
 vi.mock('./storage-state', async () => {
   const state = await import('../state');
   return {
@@ -40,7 +49,7 @@ vi.mock('./storage-state', async () => {
   };
 });
 
-import { setConnectInProgress, ui } from '../state';
+import { setConn, setConnectInProgress, setMountedDrive, ui } from '../state';
 import { startMountPoll } from './mount-poll';
 
 const drive = { bsd: 'disk4', mount: '/Volumes/VORLANE' };
@@ -111,4 +120,25 @@ it('takes the FIRMWARE page\'s eject for no eject from outside, also when it beg
   expect(fake.seen).toEqual([]);
   expect(ui.mountedDrive).toBe('/Volumes/VORLANE');
   fake.hold = false;
+});
+
+it('after a pedal that did not come back, connects once it is listed on HID again', async () => {
+  fake.seen = [];
+  fake.hold = false;
+  fake.status = null;
+  fake.mark = 0;
+  setMountedDrive(null);
+  startMountPoll();
+  await vi.advanceTimersByTimeAsync(0);
+  expect(fake.seen).toEqual([]);
+
+  setConn({ key: 'conn.hid_missing' });
+  await vi.advanceTimersByTimeAsync(2000);
+  expect(fake.seen).toEqual(['look for the pedal']);
+
+  fake.seen = [];
+  fake.pedal = 'pedal';
+  await vi.advanceTimersByTimeAsync(2000);
+  expect(fake.seen).toEqual(['look for the pedal', 'log the pedal is back on USB: connecting', 'connect']);
+  setConn({ key: 'conn.disconnected' });
 });
