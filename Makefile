@@ -43,6 +43,8 @@ bench: build-release
 	@VORLANE_APP=$(CURDIR)/build/release/vorlane-librarian node bench/connect_bench.mjs
 	@echo "== LIBRARY page over the 128 slots: Backup all, the slot picker (bench/library_bench.mjs, Chromium over --serve)"
 	@VORLANE_APP=$(CURDIR)/build/release/vorlane-librarian node bench/library_bench.mjs
+	@echo "== a knob dragged on the EDIT page (bench/drag_bench.mjs, Chromium over --serve)"
+	@VORLANE_APP=$(CURDIR)/build/release/vorlane-librarian node bench/drag_bench.mjs
 	@echo "== The live pictures' main-thread work with the pedal streaming (bench/mirror_bench.mjs, Chromium over --serve)"
 	@VORLANE_APP=$(CURDIR)/build/release/vorlane-librarian node bench/mirror_bench.mjs
 

@@ -164,7 +164,9 @@ test('undo keys act on EDIT only, not behind the confirmation; Escape cancels it
   await page.locator('body').click({ position: { x: 5, y: 600 } });
   assert.equal(await press(page, ctrlZ), true);
   assert.equal(await press(page, ctrlShiftZ), true);
-  assert.deepEqual((await logLines(page)).slice(0, 2).map((l) => l.slice(14)), ['redo requested (key)', 'undo requested (key)']);
+  // The editor answers each request with a line of its own ("nothing to undo"): only the requests count here.
+  const requests = (await logLines(page)).map((l) => l.slice(14)).filter((l) => l.endsWith('requested (key)'));
+  assert.deepEqual(requests.slice(0, 2), ['redo requested (key)', 'undo requested (key)']);
   // The header name box belongs to the sound's history: the keys go to the sound there too.
   await page.focus('#hdr-name');
   assert.equal(await press(page, ctrlZ), true);

@@ -24,6 +24,7 @@ import { wireMonitors } from './monitors';
 import { applyStrings } from './strings';
 import { wireBanks } from './banks';
 import { wireLibraryPage } from './library';
+import { wireEditor } from './editor';
 import { wireDrop } from './drop';
 import { wireStoragePages } from './storage';
 import { wireUpdate } from './update';
@@ -71,6 +72,7 @@ click('hid-storage-fw', () => void enterStorageMode());
 click('storage-done', () => void ejectAndConnect());
 click('editor-eject-connect', () => void ejectAndConnect());
 wireKeyboard();
+wireEditor();
 
 wireEditorNotes();
 wireBanks();

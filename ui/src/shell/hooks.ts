@@ -3,6 +3,7 @@
 
 import type { StatusChange } from '../state';
 import type { BankAssign } from '../banks/bank-table';
+import type { PresetMeta } from '../library/records';
 import type { ParamValue, PresetChange } from './records';
 import type { UndoKind } from './undo-keys';
 
@@ -71,6 +72,9 @@ export const hooks = {
   overwriteLibraryFile: new Hook<[file: string]>('overwrite library file'),
   setDefault: new Hook<[]>('set default'),
   openSaveAs: new Hook<[]>('save as'),
+  // The editor wrote the working image into a slot; `meta` is the slot's record read again afterwards (null
+  // when that read failed), for the slot list and the bank grid.
+  slotWritten: new Hook<[slot: number, meta: PresetMeta | null]>('slot written'),
 
   // Library page: read the 128 slot names after a connect.
   readSlotNames: new Hook<[]>('slot names'),
@@ -106,4 +110,6 @@ export const hooks = {
   escapeKey: new Hook<[]>('escape'),
   // Dialogs of later pages that hold undo and redo off (the assignment overlay).
   undoBlocked: new Check(),
+  // An audition of the footswitch banks is under way: a queued undo or redo does nothing while it lasts.
+  auditionInProgress: new Check(),
 };

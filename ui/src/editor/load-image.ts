@@ -1,0 +1,70 @@
+// Whole sounds the library and the banks put into the edit buffer: a library entry loaded, and the sound as it
+// was before an audition, written back.
+
+import { errorText } from '../error-text';
+import { workingImage } from '../preset';
+import { log, reportFailure } from '../shell';
+import { batch, setBufferWrittenByUi, setLoadedLibraryFile, setNameOverride, ui } from '../state';
+import { resetCompare } from './compare';
+import { currentMeta, recordBufferWrite } from './history-store';
+import { readBack, writeImage } from './image-write';
+import { discardStaging } from './staging';
+
+// Why a whole sound cannot be written now (logged only), or null.
+function refusal(what: string): string | null {
+  if (ui.sampleEditing) return `${what} refused: the pedal is sample editing`;
+  if (ui.editBuffer === null) return `${what} refused: not synced`;
+  return null;
+}
+
+// The library's Load: the image becomes the pedal's sound, `libFile` the loaded library file; the typed name
+// stays. One undoable step; the baseline stays, so the sound shows as unsaved against the slot.
+export async function loadImage(image: readonly number[], libFile: string): Promise<boolean> {
+  const refused = refusal('load');
+  const before = ui.editBuffer;
+  if (refused !== null || before === null) {
+    if (refused !== null) log(refused);
+    return false;
+  }
+  const metaBefore = currentMeta();
+  let held: number[];
+  try {
+    held = await writeImage(image, null);
+  } catch (e) {
+    reportFailure(`edit_buffer_write (load) failed: ${errorText(e)}`);
+    return false;
+  }
+  discardStaging();
+  batch(() => {
+    setBufferWrittenByUi();
+    setLoadedLibraryFile(libFile);
+  });
+  recordBufferWrite('load', before, held, metaBefore, currentMeta());
+  await readBack('load');
+  // A/B compares an edit of the loaded sound against the sound as loaded.
+  if (ui.editBuffer !== null) resetCompare(workingImage(ui.editBuffer, ui.nameOverride));
+  return true;
+}
+
+// The end of an audition that was cancelled: the sound that was being edited comes back, with its library file
+// and typed name.
+export async function writeBackSnapshot(image: readonly number[], libFile: string | null, nameOverride: string | null): Promise<boolean> {
+  const refused = refusal('write-back after the audition');
+  if (refused !== null) {
+    log(refused);
+    return false;
+  }
+  try {
+    await writeImage(image, null);
+  } catch (e) {
+    reportFailure(`edit_buffer_write (audition write-back) failed: ${errorText(e)}`);
+    return false;
+  }
+  batch(() => {
+    setBufferWrittenByUi();
+    setLoadedLibraryFile(libFile);
+    setNameOverride(nameOverride);
+  });
+  await readBack('audition write-back');
+  return true;
+}

@@ -1,0 +1,89 @@
+// Sends the quick fields (scope mode, colour) as a whole edit buffer 250 ms after the last change, one write at a
+// time; changes made while one is on its way follow 100 ms after it.
+
+import { errorText } from '../error-text';
+import type { ParamValue } from '../params/param-def';
+import { log, reportFailure } from '../shell';
+import { ui } from '../state';
+import { currentMeta, recordBufferWrite } from './history-store';
+import { readBack, writeImage } from './image-write';
+import { QUICK_DELAY_MS, QUICK_RETRY_MS, type QuickPending, afterQuickSend, mergeQuick, quickImage } from './quick-send';
+
+let pending: QuickPending = new Map();
+let timer: number | null = null;
+let inFlight: Promise<void> | null = null;
+const listeners = new Set<() => void>();
+
+function setPending(next: QuickPending): void {
+  pending = next;
+  for (const listener of listeners) listener();
+}
+
+// The quick fields redraw when what they show changes.
+export function onQuickPendingChange(listener: () => void): void {
+  listeners.add(listener);
+}
+
+export function quickPending(): QuickPending {
+  return pending;
+}
+
+function schedule(ms: number): void {
+  if (timer !== null) window.clearTimeout(timer);
+  timer = window.setTimeout(() => {
+    timer = null;
+    void fire();
+  }, ms);
+}
+
+export function quickChange(values: readonly ParamValue[]): void {
+  setPending(mergeQuick(pending, values));
+  schedule(QUICK_DELAY_MS);
+}
+
+// Drops what waits (sample editing began, the device was reset).
+export function dropQuickPending(): void {
+  if (timer !== null) window.clearTimeout(timer);
+  timer = null;
+  if (pending.size > 0) setPending(new Map());
+}
+
+async function send(): Promise<void> {
+  const taken = ui.editBuffer;
+  if (taken === null) return;
+  const sent = pending;
+  const image = quickImage(taken, sent);
+  const meta = currentMeta();
+  try {
+    const held = await writeImage(image, taken);
+    setPending(afterQuickSend(pending, sent));
+    recordBufferWrite('quick', taken, held, meta, meta);
+    await readBack('quick fields');
+  } catch (e) {
+    setPending(new Map());
+    reportFailure(`edit_buffer_write (quick fields) failed: ${errorText(e)}`);
+  }
+}
+
+async function fire(): Promise<void> {
+  if (ui.sampleEditing) {
+    if (pending.size > 0) log('quick fields not sent: the pedal is sample editing');
+    setPending(new Map());
+    return;
+  }
+  if (inFlight !== null || ui.editBuffer === null || pending.size === 0) return;
+  inFlight = send();
+  await inFlight;
+  inFlight = null;
+  if (pending.size > 0) schedule(QUICK_RETRY_MS);
+}
+
+// Sends what waits now (before an undo or redo), and waits for a write already on its way.
+export async function flushQuick(): Promise<void> {
+  if (inFlight !== null) await inFlight;
+  if (timer !== null) {
+    window.clearTimeout(timer);
+    timer = null;
+  }
+  await fire();
+}

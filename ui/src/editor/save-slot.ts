@@ -1,0 +1,36 @@
+// Saving the working image (the edit buffer with the typed name) into a slot. The baseline follows, so the sound
+// is no longer unsaved; the slot's record is read again for the slot list and the bank grid.
+
+import { errorText } from '../error-text';
+import { invoke } from '../ipc';
+import { parsePresetMeta } from '../library/records';
+import { workingImage } from '../preset';
+import { hooks, log, reportFailure } from '../shell';
+import { setBaseline, ui } from '../state';
+
+export async function saveIntoSlot(slot: number): Promise<boolean> {
+  if (ui.sampleEditing) {
+    log(`save into slot ${slot} refused: the pedal is sample editing`);
+    return false;
+  }
+  if (ui.editBuffer === null) return false;
+  const image = workingImage(ui.editBuffer, ui.nameOverride);
+  try {
+    await invoke('preset_write', { slot, vps: image });
+  } catch (e) {
+    reportFailure(`preset_write (slot ${slot}) failed: ${errorText(e)}`);
+    return false;
+  }
+  setBaseline(image);
+  log(`saved into slot ${slot}`);
+  let meta = null;
+  try {
+    const parsed = parsePresetMeta(await invoke('preset_meta_read', { slot }));
+    if (parsed.ok) meta = parsed.value;
+    else log(`preset_meta_read (slot ${slot}) gave no record: ${parsed.reason}`);
+  } catch (e) {
+    log(`preset_meta_read (slot ${slot}) failed: ${errorText(e)}`);
+  }
+  hooks.slotWritten.run(slot, meta);
+  return true;
+}

@@ -1,0 +1,75 @@
+// Drives the parameter sender: one param_set in flight, the newest value of each id parked meanwhile. A send that
+// fails puts the control and the edit buffer back to what the pedal still holds and says so on the status line,
+// so the screen never shows a value the pedal did not take.
+
+import { errorText } from '../error-text';
+import { invoke } from '../ipc';
+import type { ParamValue } from '../params/param-def';
+import { log, reportFailure } from '../shell';
+import { setEditBytes, ui } from '../state';
+import { type SentLog, rememberSent } from './echo-filter';
+import { IDLE_SENDER, type SenderState, notePedalValues, settleSend, submitParam } from './param-sender';
+
+let state: SenderState = IDLE_SENDER;
+let sent: SentLog = new Map();
+// A reset starts a new generation; a send of the old one that answers later leaves the new state alone.
+let generation = 0;
+
+// Told about each value the sender had to put back after a failed send.
+let reverted: (pair: ParamValue) => void = () => undefined;
+
+export function onRevert(handler: (pair: ParamValue) => void): void {
+  reverted = handler;
+}
+
+export function sentValues(): SentLog {
+  return sent;
+}
+
+// Values sent by other paths (Apply's global settings, the restore after an image write), for echo suppression.
+export function noteSent(pairs: readonly ParamValue[]): void {
+  sent = rememberSent(sent, pairs, performance.now());
+}
+
+// The pedal reported its own values: for ids still in transit that is what it now holds.
+export function notePedal(pairs: readonly ParamValue[]): void {
+  state = notePedalValues(state, pairs);
+}
+
+export function resetSender(): void {
+  generation++;
+  state = IDLE_SENDER;
+  sent = new Map();
+}
+
+async function run(pairs: readonly ParamValue[]): Promise<void> {
+  const mine = generation;
+  noteSent(pairs);
+  let ok = true;
+  try {
+    await invoke('param_set', { params: pairs });
+  } catch (e) {
+    ok = false;
+    reportFailure(`param_set (cell) failed: ${errorText(e)}`);
+  }
+  if (mine !== generation) return;
+  const settled = settleSend(state, ok, !ui.sampleEditing);
+  state = settled.state;
+  if (settled.store.length > 0) setEditBytes(settled.store.map((p) => [p.id, p.value] as const));
+  if (settled.revert.length > 0) {
+    setEditBytes(settled.revert.map((p) => [p.id, p.value] as const));
+    for (const pair of settled.revert) reverted(pair);
+  }
+  if (settled.send) void run(settled.send);
+}
+
+// A new value for the pedal. `pedalValue`: what the pedal held before this edit (the edit buffer's byte).
+export function sendParam(pair: ParamValue, pedalValue: number): void {
+  if (ui.sampleEditing) {
+    log(`param_set of id ${pair.id} not sent: the pedal is sample editing`);
+    return;
+  }
+  const step = submitParam(state, pair, pedalValue);
+  state = step.state;
+  if (step.send) void run(step.send);
+}
