@@ -3,15 +3,15 @@
 // to the snapshot. A preset change made on the pedal or by MIDI ends the audition without going back.
 
 import { errorText } from '../error-text';
-import { invoke } from '../ipc';
 import { isPickerOpen, setPickerStatus } from '../library';
 import { auditioningText } from '../library/picker';
 import type { PresetMeta } from '../library/records';
 import { shownText } from '../library/shown-text';
 import { isUnsaved, workingImage } from '../preset';
-import { log, resync } from '../shell';
+import { writeBackSnapshot } from '../editor';
+import { log } from '../shell';
 import type { PresetChange } from '../shell/records';
-import { batch, setBufferWrittenByUi, setLoadedLibraryFile, setNameOverride, ui } from '../state';
+import { ui } from '../state';
 import { t } from '../strings';
 import {
   abandonsAudition,
@@ -21,7 +21,6 @@ import {
   recallSettled,
   REVERT_POLL_MS,
   REVERT_SETTLE_MS,
-  type WriteBack,
 } from './audition';
 import { lit, playing } from './bank-panel';
 import type { Footswitch } from './footswitch';
@@ -78,16 +77,6 @@ async function waitForRecall(recallAt: number): Promise<void> {
   await sleep(REVERT_SETTLE_MS);
 }
 
-async function writeBack(back: WriteBack): Promise<void> {
-  await invoke('edit_buffer_write', { vps: back.vps });
-  batch(() => {
-    setBufferWrittenByUi();
-    setLoadedLibraryFile(back.libFile);
-    setNameOverride(back.name);
-  });
-  await resync(false, 'audition revert');
-}
-
 // The picker closed: with the slot auditioned last chosen, it stays; otherwise the snapshot comes back.
 export async function pickerClosed(chosen: PresetMeta | null): Promise<void> {
   const a = current;
@@ -103,7 +92,7 @@ export async function pickerClosed(chosen: PresetMeta | null): Promise<void> {
       if (await recall(plan.recall.slot, plan.recall.fs)) await waitForRecall(recallAt);
     }
     if (plan.bypassAfter) await bypass(RETURN_UNSUPPORTED);
-    if (plan.writeBack !== null) await writeBack(plan.writeBack);
+    if (plan.writeBack !== null) await writeBackSnapshot(plan.writeBack.vps, plan.writeBack.libFile, plan.writeBack.name);
   } catch (e) {
     log(`audition revert failed: ${errorText(e)}`);
   } finally {

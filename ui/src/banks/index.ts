@@ -130,6 +130,7 @@ export function wireBanks(): void {
     draw();
   });
   hooks.undoBlocked.add(auditionBusy);
+  hooks.auditionInProgress.add(auditionBusy);
   onSlotChange(scheduleDraw);
   // The table, the connection and the bypass state show or hide the panel.
   let shown = '';

@@ -17,8 +17,9 @@ function refusal(what: string): string | null {
   return null;
 }
 
-// The library's Load: the image becomes the pedal's sound, `libFile` the loaded library file; the typed name
-// stays. One undoable step; the baseline stays, so the sound shows as unsaved against the slot.
+// The library's Load: the image becomes the pedal's sound, `libFile` the loaded library file. A name typed for
+// the previous sound is not the loaded preset's name, so it goes. One undoable step; the baseline stays, so the
+// sound shows as unsaved against the slot.
 export async function loadImage(image: readonly number[], libFile: string): Promise<boolean> {
   const refused = refusal('load');
   const before = ui.editBuffer;
@@ -38,6 +39,7 @@ export async function loadImage(image: readonly number[], libFile: string): Prom
   batch(() => {
     setBufferWrittenByUi();
     setLoadedLibraryFile(libFile);
+    setNameOverride(null);
   });
   recordBufferWrite('load', before, held, metaBefore, currentMeta());
   await readBack('load');

@@ -1,5 +1,6 @@
-// Saving the working image (the edit buffer with the typed name) into a slot. The baseline follows, so the sound
-// is no longer unsaved; the slot's record is read again for the slot list and the bank grid.
+// Saving the working image (the edit buffer with the typed name) into a slot; the slot's record is read again for
+// the slot list and the bank grid. The baseline follows only into the slot the header shows: saved elsewhere (Save
+// As), the sound is still unsaved against that one.
 
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
@@ -21,7 +22,7 @@ export async function saveIntoSlot(slot: number): Promise<boolean> {
     reportFailure(`preset_write (slot ${slot}) failed: ${errorText(e)}`);
     return false;
   }
-  setBaseline(image);
+  if (slot === ui.currentSlot) setBaseline(image);
   log(`saved into slot ${slot}`);
   let meta = null;
   try {

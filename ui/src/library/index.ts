@@ -2,6 +2,7 @@
 // restore dialog, INFO, and the slot picker the header's Save As and the bank grid open. Other pages call the
 // few functions exported here.
 
+import { saveIntoSlot } from '../editor';
 import { hooks } from '../shell';
 import { onUiChange, ui } from '../state';
 import { t } from '../strings';
@@ -16,7 +17,7 @@ import { libraryEntries, listLibrary, onLibraryListed } from './library-store';
 import { saveAsFooter } from './picker';
 import { RestoreDialog } from './restore-dialog';
 import { shownText } from './shown-text';
-import { onSlotChange } from './slot-cache';
+import { onSlotChange, slotWritten } from './slot-cache';
 import { cancelPicker, isPickerOpen, openPicker, wirePicker } from './slot-picker';
 import { editedSlot, syncMarks } from './sync-badges';
 import { TransferColumn } from './transfer-column';
@@ -93,6 +94,7 @@ export function wireLibraryPage(): void {
   });
 
   hooks.readSlotNames.add(() => void device.listAll());
+  hooks.slotWritten.add((slot) => void slotWritten(slot));
   hooks.libraryChanged.add(() => void listLibrary());
   hooks.overwriteLibraryFile.add((file) => void overwriteLoaded(file));
   hooks.openSaveAs.add(() => {
@@ -100,8 +102,8 @@ export function wireLibraryPage(): void {
       title: t('picker.saveas.title'),
       writeLabel: 'Overwrite',
       footer: (meta) => shownText(saveAsFooter(meta)),
-      action: (meta) => {
-        hooks.saveIntoSlot.run(meta.slot);
+      action: async (meta) => {
+        await saveIntoSlot(meta.slot);
       },
       offerLibrary: true,
     });
