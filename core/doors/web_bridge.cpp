@@ -258,6 +258,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     upload_.emplace(std::move(*upload));
     body_parser_.emplace(std::move(*parser_));
     piece_.resize(kUploadPieceBytes);
+    // Beast reads no more than the buffer's free room at a time, which after a request head is a few hundred
+    // bytes: a 40 MB upload would take 80000 reads.
+    buffer_.reserve(kUploadPieceBytes);
     read_upload();
   }
 

@@ -142,15 +142,16 @@ std::string pattern(size_t size) {
 struct UploadHead {
   std::string method = "POST";
   std::string query;  // after the token
-  std::optional<std::string> origin;
-  std::string framing;  // Content-Length or Transfer-Encoding
+  std::optional<std::string> origin = std::nullopt;
+  std::string framing;                             // Content-Length or Transfer-Encoding
+  std::optional<std::string> host = std::nullopt;  // none: the bridge's own
   bool with_token = true;
 };
 
 // The head of an upload request as the page sends it, with its pieces chosen.
 std::string upload_head(const Served& served, const UploadHead& head) {
   std::string text = head.method + " /upload?" + (head.with_token ? "token=" + served.token() : "x=") + "&" +
-                     head.query + " HTTP/1.1\r\nHost: " + bridge_host(served.port()) + "\r\n";
+                     head.query + " HTTP/1.1\r\nHost: " + head.host.value_or(bridge_host(served.port())) + "\r\n";
   if (head.origin) text += "Origin: " + *head.origin + "\r\n";
   text += head.framing + "\r\n\r\n";
   return text;
@@ -270,6 +271,13 @@ TEST(WebBridge, RefusesUploadsOutsideTheGuardAndPastTheCap) {
       {"no token", {.query = "name=a.wav", .origin = origin, .framing = length, .with_token = false}, 403, ""},
       {"a foreign Origin", {.query = "name=a.wav", .origin = "http://evil.example", .framing = length}, 403, ""},
       {"no Origin", {.query = "name=a.wav", .framing = length}, 403, ""},
+      {"a rebound Host",
+       {.query = "name=a.wav",
+        .origin = origin,
+        .framing = length,
+        .host = "evil.example:" + std::to_string(served.port())},
+       403,
+       ""},
       {"PUT", {.method = "PUT", .query = "name=a.wav", .origin = origin, .framing = length}, 403, ""},
       {"a CORS preflight",
        {.method = "OPTIONS", .query = "name=a.wav", .origin = "http://evil.example", .framing = length},
