@@ -1,5 +1,5 @@
 # The README's commands. Each one installs what it needs first.
-.PHONY: setup run test bench fuzz build-release build-test
+.PHONY: setup run test bench fuzz package build-release build-test
 
 JOBS ?= $(shell nproc)
 APP_FLAGS ?= --simulate
@@ -8,9 +8,11 @@ WINDOW_SOAK_SECONDS ?= 600
 setup:
 	@bash scripts/setup
 
+# Only the program (and the page it embeds): the release tree's tests and benchmarks are built by their own
+# targets.
 build-release: setup
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANE_BENCH=ON >/dev/null
-	cmake --build build/release -j $(JOBS)
+	cmake --build build/release -j $(JOBS) --target vorlane-librarian
 
 build-test: setup
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORLANE_SANITIZE=ON >/dev/null
@@ -33,9 +35,20 @@ test: build-test
 	e2e/native/window-smoke.sh build/test/vorlane-librarian build/test/window-smoke
 
 bench: build-release
+	cmake --build build/release -j $(JOBS) --target vorlane_benches
 	@for b in build/release/bench/*_bench; do echo "== $$b"; $$b --benchmark_min_warmup_time=0.1 || exit 1; done
 	@echo "== the window (bench/window_bench.sh, $(WINDOW_SOAK_SECONDS) s soak)"
 	@bench/window_bench.sh build/release/vorlane-librarian $(WINDOW_SOAK_SECONDS)
+	@echo "== Connect to the sound's name in the header (bench/connect_bench.mjs, Chromium over --serve)"
+	@VORLANE_APP=$(CURDIR)/build/release/vorlane-librarian node bench/connect_bench.mjs
+	@echo "== The live pictures' main-thread work with the pedal streaming (bench/mirror_bench.mjs, Chromium over --serve)"
+	@VORLANE_APP=$(CURDIR)/build/release/vorlane-librarian node bench/mirror_bench.mjs
+
+# The Debian package of the release build, in build/release: vorlane-librarian_<version>_<arch>.deb.
+package: build-release
+	cmake --build build/release -j $(JOBS) --target vorlane_man
+	cd build/release && cpack -G DEB
+	@ls build/release/vorlane-librarian_*.deb
 
 FUZZ_SECONDS ?= 30
 fuzz: setup

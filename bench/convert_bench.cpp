@@ -1,6 +1,9 @@
-// Conversion speed as seconds of audio converted per second of one core ("x_realtime").
+// Conversion speed as seconds of audio converted per second of one core ("x_realtime"), per input rate, for the
+// sample path and the Pitch table method. Goal: at least 500x real time at every rate.
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <time.h>
 
 #include <vector>
 
@@ -13,13 +16,19 @@ using vorlane::storage::convert_for_sample;
 using vorlane::storage::convert_for_table;
 using vorlane::storage::TableMethod;
 
-// A plucked G string.
-std::vector<std::uint8_t> recording(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits, double seconds) {
-  return vorlane::bench::recording(rate, channels, bits, seconds, 196.0);
+constexpr double kGoal = 500;
+
+double thread_cpu_seconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
+// A plucked G string: `seconds` of it at `rate`, stereo 24-bit (which every path converts).
 template <class Convert>
-void run(benchmark::State& state, const std::vector<std::uint8_t>& wav, double seconds, Convert convert) {
+void run(benchmark::State& state, std::uint32_t rate, double seconds, Convert convert) {
+  const auto wav = vorlane::bench::recording(rate, 2, 24, seconds, 196.0);
+  const double cpu_before = thread_cpu_seconds();
   for (auto _ : state) {
     auto result = convert(wav);
     if (!result) {
@@ -28,41 +37,33 @@ void run(benchmark::State& state, const std::vector<std::uint8_t>& wav, double s
     }
     benchmark::DoNotOptimize(result->wav.data());
   }
-  state.counters["x_realtime"] = benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);
+  const double x_realtime = seconds * static_cast<double>(state.iterations()) / (thread_cpu_seconds() - cpu_before);
+  state.counters["x_realtime"] = x_realtime;
+  state.SetLabel(
+      fmt::format("{:.0f}x, goal >= {:.0f}x: {}", x_realtime, kGoal, x_realtime >= kGoal ? "met" : "MISSED"));
 }
 
-// The longest input a sample slot keeps: 344064 frames at 48 kHz.
-void SamplePath48kMono16(benchmark::State& state) {
-  const double seconds = 344064.0 / 48000;
-  run(state, recording(48000, 1, 16, seconds), seconds, [](const auto& w) { return convert_for_sample(w); });
+// The longest input a sample slot keeps at 44.1 and 48 kHz (344064 frames); the same length of time elsewhere.
+void SamplePath(benchmark::State& state, std::uint32_t rate) {
+  run(state, rate, 344064.0 / 48000, [](const auto& w) { return convert_for_sample(w); });
 }
 
-void SamplePath44kStereo24(benchmark::State& state) {
-  const double seconds = 344064.0 / 44100;
-  run(state, recording(44100, 2, 24, seconds), seconds, [](const auto& w) { return convert_for_sample(w); });
-}
-
-void SamplePath32kResampled(benchmark::State& state) {
-  const double seconds = 5;
-  run(state, recording(32000, 1, 16, seconds), seconds, [](const auto& w) { return convert_for_sample(w); });
-}
-
-// A hi-res source: its ratio to 24 kHz is whole, so every output shares one set of taps.
-void SamplePath96kResampled(benchmark::State& state) {
-  const double seconds = 5;
-  run(state, recording(96000, 2, 24, seconds), seconds, [](const auto& w) { return convert_for_sample(w); });
-}
-
-void PitchTable48kMono16(benchmark::State& state) {
-  const double seconds = 5;
-  run(state, recording(48000, 1, 16, seconds), seconds,
-      [](const auto& w) { return convert_for_table(w, TableMethod::Pitch); });
+void PitchTable(benchmark::State& state, std::uint32_t rate) {
+  run(state, rate, 5, [](const auto& w) { return convert_for_table(w, TableMethod::Pitch); });
 }
 
 }  // namespace
 
-BENCHMARK(SamplePath48kMono16)->Unit(benchmark::kMillisecond);
-BENCHMARK(SamplePath44kStereo24)->Unit(benchmark::kMillisecond);
-BENCHMARK(SamplePath32kResampled)->Unit(benchmark::kMillisecond);
-BENCHMARK(SamplePath96kResampled)->Unit(benchmark::kMillisecond);
-BENCHMARK(PitchTable48kMono16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SamplePath, 32k, 32000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SamplePath, 44k1, 44100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SamplePath, 48k, 48000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SamplePath, 88k2, 88200)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SamplePath, 96k, 96000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SamplePath, 22k05, 22050)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SamplePath, 16k, 16000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SamplePath, 192k, 192000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PitchTable, 32k, 32000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PitchTable, 44k1, 44100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PitchTable, 48k, 48000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PitchTable, 88k2, 88200)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PitchTable, 96k, 96000)->Unit(benchmark::kMillisecond);

@@ -1,12 +1,13 @@
 // Presets and the screen through the command table, the real link and its I/O thread, against the virtual pedal
 // paced like USB full speed (one 64-byte report per millisecond each way). Each figure is the median time and
-// its ratio to that floor.
+// its ratio to that floor. The screen is also copied with every core busy with other work.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 
+#include "bench/cpu_hog.hpp"
 #include "core/commands.hpp"
 #include "core/sim/virtual_hid.hpp"
 
@@ -79,7 +80,30 @@ void BM_ScreenCapture(benchmark::State& state) {
   state.counters["reports_lost"] = static_cast<double>(rig.pedal.reports_lost());
 }
 
+// 50 captures while a busy loop runs on every core at normal priority, as beside a browser or a build: goal none
+// failed and no report lost, at the same ratio to the floor as on a quiet machine.
+void BM_ScreenCaptureUnderCpuHog(benchmark::State& state) {
+  Rig rig;
+  if (!rig.connected) return state.SkipWithError(rig.connected.error().c_str());
+  const commands::Command& capture = *commands::find_command("screen_capture");
+  const vorlane::bench::CpuHog hog;
+  std::vector<double> samples;
+  int failed = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    if (auto answer = capture.run(rig.context, vorlane::Json::object()); !answer) {
+      if (failed++ == 0) state.SetLabel("first failure: " + answer.error());
+      continue;
+    }
+    samples.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  report(state, samples, 0.565, 1.2);
+  state.counters["failed"] = failed;
+  state.counters["reports_lost"] = static_cast<double>(rig.pedal.reports_lost());
+}
+
 BENCHMARK(BM_PresetRead128Slots)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ScreenCapture)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_ScreenCaptureUnderCpuHog)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace

@@ -1,17 +1,21 @@
 // The local WAV list of a library folder of 48 recordings (2-8 s; mono and stereo; 44.1, 48 and 96 kHz; 16-bit,
-// 24-bit and float), as the sample page builds it: once with nothing remembered (goal: 0.5 s on two cores), and
-// again on the unchanged folder (goal: 0.05 s, with answers equal to the fresh ones).
+// 24-bit and float), as the storage page builds it with each method, on a pool of four workers like the
+// dispatcher's: once with nothing remembered (goal: 0.5 s on two cores), and again on the unchanged folder
+// (goal: 0.05 s, with answers equal to the fresh ones).
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "bench/recording.hpp"
+#include "core/asio.hpp"
 #include "core/storage/local_wavs.hpp"
 #include "core/testing/temp_folder.hpp"
 
@@ -50,8 +54,14 @@ const Library& library() {
   return lib;
 }
 
+// The dispatcher's pool: four workers.
+vorlane::PostJob pool_post() {
+  static boost::asio::thread_pool pool(4);
+  return [](std::function<void()> job) { boost::asio::post(pool, std::move(job)); };
+}
+
 std::vector<LocalWavEntry> list(ConversionCache& cache, const char* kind, const char* method) {
-  auto entries = storage_local_list(library().app_data(), cache, kind, std::string(method));
+  auto entries = storage_local_list(library().app_data(), cache, pool_post(), kind, std::string(method));
   if (!entries) std::abort();
   return std::move(*entries);
 }
@@ -72,33 +82,47 @@ bool same(const std::vector<LocalWavEntry>& a, const std::vector<LocalWavEntry>&
   return true;
 }
 
+double wall_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The figures of one run against the goal, as its label: wall seconds, and the work of all threads spread over two
+// cores, which is what the goal means on a machine that others share.
+void report(benchmark::State& state, double wall, double cpu, double goal) {
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["all_threads_cpu_s"] = cpu / runs;
+  state.SetLabel(fmt::format("wall {:.3f} s, cpu/2 {:.3f} s, goal <= {} s: {}", wall / runs, cpu / runs / 2, goal,
+                             std::min(wall, cpu / 2) / runs <= goal ? "met" : "MISSED"));
+}
+
 void BM_LocalListFresh(benchmark::State& state, const char* kind, const char* method) {
   library();  // made before the clock starts
   const double cpu_before = process_cpu_seconds();
+  const double wall_before = wall_seconds();
   for (auto _ : state) {
     ConversionCache cache;
     benchmark::DoNotOptimize(list(cache, kind, method));
   }
-  // Wall time on a shared machine says little; the work of all threads together says more.
-  state.counters["all_threads_cpu_s"] =
-      benchmark::Counter(process_cpu_seconds() - cpu_before, benchmark::Counter::kAvgIterations);
+  report(state, wall_seconds() - wall_before, process_cpu_seconds() - cpu_before, 0.5);
 }
 
 void BM_LocalListAgain(benchmark::State& state, const char* kind, const char* method) {
   ConversionCache cache;
   const auto fresh = list(cache, kind, method);
   const double cpu_before = process_cpu_seconds();
+  const double wall_before = wall_seconds();
   for (auto _ : state) {
     const auto again = list(cache, kind, method);
     if (!same(again, fresh)) state.SkipWithError("a remembered preview differs from the fresh one");
   }
-  state.counters["all_threads_cpu_s"] =
-      benchmark::Counter(process_cpu_seconds() - cpu_before, benchmark::Counter::kAvgIterations);
+  report(state, wall_seconds() - wall_before, process_cpu_seconds() - cpu_before, 0.05);
 }
 
 BENCHMARK_CAPTURE(BM_LocalListFresh, samples, "sample", "auto")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_LocalListAgain, samples, "sample", "auto")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_LocalListFresh, tables_auto, "table", "auto")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_LocalListFresh, tables_slice, "table", "slice")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_LocalListFresh, tables_pitch, "table", "pitch")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_LocalListAgain, samples, "sample", "auto")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_LocalListAgain, tables_pitch, "table", "pitch")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

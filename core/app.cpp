@@ -1,5 +1,6 @@
 #include "core/app.hpp"
 
+#include "core/import/opened_files.hpp"
 #include "core/link/hidapi_backend.hpp"
 #include "core/os/os.hpp"
 #include "core/sim/virtual_hid.hpp"
@@ -42,16 +43,23 @@ App::App(const AppOptions& options, EventSink& events)
     : drive_(options.simulate ? make_virtual_drive() : nullptr),
       pedal_(options.simulate ? make_virtual_pedal() : nullptr),
       hid_(library_factory(pedal_.get()), events),
+      opened_files_(events, "app://opened-files"),
       dispatcher_(commands::Context{hid_, events, commands::system_folders(), drive_for(drive_)}) {
+  if (!options.opened_files.empty()) {
+    dispatcher_.post([this, files = options.opened_files] {
+      opened_files_.set(import::import_opened_files(os::app_data_dir(), files));
+    });
+  }
   // MODE_SWITCH turns the virtual pedal into its drive; ejecting the drive starts the pedal again in HID mode,
   // installing an update image left on the drive.
   if (drive_) {
-    pedal_->on_storage_mode([drive = drive_.get()] { drive->attach(); });
+    pedal_->on_storage_mode([drive = drive_.get()](bool present) { present ? drive->attach() : drive->detach(); });
     drive_->on_eject([pedal = pedal_.get(), folder = drive_->folder()] { pedal->start_after_eject(folder); });
   }
 }
 
-// The dispatcher goes first (its workers may use the link), then the link, then the pedal, then its drive.
+// The dispatcher goes first (its workers may use the link and the opened files' event), then the link, then the
+// pedal, then its drive.
 App::~App() = default;
 
 }  // namespace vorlane

@@ -104,18 +104,21 @@ struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
 
+// `kind` names what takes the argument in the error texts: a command, or a shell operation.
 template <class T>
-Result<T> take(const Json& args, const char* key, std::string_view command) {
+Result<T> take(const Json& args, const char* key, std::string_view command, std::string_view kind = "command") {
   auto it = args.find(key);
   if constexpr (IsOptional<T>::value) {
     if (it == args.end() || it->is_null()) return T{};
     auto value = Decoder<typename T::value_type>::decode(*it);
-    if (!value) return fail(fmt::format("invalid argument `{}` of command `{}`: {}", key, command, value.error()));
+    if (!value) {
+      return fail(fmt::format("invalid argument `{}` of {} `{}`: {}", key, kind, command, value.error()));
+    }
     return T{std::move(*value)};
   } else {
-    if (it == args.end()) return fail(fmt::format("missing argument `{}` of command `{}`", key, command));
+    if (it == args.end()) return fail(fmt::format("missing argument `{}` of {} `{}`", key, kind, command));
     auto value = Decoder<T>::decode(*it);
-    if (!value) return fail(fmt::format("invalid argument `{}` of command `{}`: {}", key, command, value.error()));
+    if (!value) return fail(fmt::format("invalid argument `{}` of {} `{}`: {}", key, kind, command, value.error()));
     return value;
   }
 }

@@ -115,7 +115,7 @@ std::vector<Command> build_table() {
       command(
           "storage_local_list", Mode::worker,
           [](Context& c, string kind, optional<string> method) {
-            return storage::storage_local_list(c.folders.app_data(), *c.previews, kind, method);
+            return storage::storage_local_list(c.folders.app_data(), *c.previews, c.post, kind, method);
           },
           Arg<string>{"kind"}, Arg<optional<string>>{"method"}),
       command(

@@ -16,6 +16,7 @@
 #include "core/result.hpp"
 #include "core/storage/conversion_cache.hpp"
 #include "core/storage/drive.hpp"
+#include "core/work_sharing.hpp"
 
 namespace vorlane::commands {
 
@@ -40,6 +41,8 @@ struct Context {
   std::shared_ptr<storage::Drive> drive = storage::system_drive();
   // Conversion previews of the local WAV list, kept across calls by the files' contents.
   std::shared_ptr<storage::ConversionCache> previews = std::make_shared<storage::ConversionCache>();
+  // Hands a job to the command pool, for a command that shares its work out; the dispatcher fills it in.
+  PostJob post = [](std::function<void()>) {};
 };
 
 struct Command {

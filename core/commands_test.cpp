@@ -279,14 +279,17 @@ struct PacedCommands : CommandsFixture {
 
 TEST_F(PacedCommands, StatusReadIsNotHeldUpByACapture) {
   ASSERT_TRUE(call("connect"));
+  // The capture's answer stops part-way until released, so the status read surely comes while it is unfinished.
+  pedal.hold_next_response_after(100);
   auto capture = start("screen_capture");
-  for (int i = 0; i < 500 && pedal.received().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 500 && pedal.received().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(pedal.received().size(), 1u);
   EXPECT_EQ(call("status_read")->dump(), R"({"slot":255,"state":132})");
   EXPECT_EQ(capture.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
   const auto received = pedal.received();
   ASSERT_EQ(received.size(), 2u);
   EXPECT_NE(received[1].seq, received[0].seq);
+  pedal.release_held_response();
   const auto screen = capture.get();
   ASSERT_TRUE(screen) << screen.error();
   EXPECT_EQ(screen->size(), 32768u);

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cerrno>
 
 #include "core/text.hpp"
@@ -11,7 +14,24 @@
 
 namespace vorlane {
 
-Result<std::vector<std::uint8_t>> read_file_bytes(const std::filesystem::path& path) {
+namespace {
+
+// 2 GiB, 64 MiB, 1 MiB, 700 KiB; other sizes in bytes.
+std::string size_text(std::uint64_t bytes) {
+  for (const auto& [unit, name] :
+       {std::pair{std::uint64_t{1} << 30, "GiB"}, {std::uint64_t{1} << 20, "MiB"}, {std::uint64_t{1} << 10, "KiB"}}) {
+    if (bytes >= unit && bytes % unit == 0) return fmt::format("{} {}", bytes / unit, name);
+  }
+  return fmt::format("{} bytes", bytes);
+}
+
+std::string too_large(std::uint64_t size, std::uint64_t limit) {
+  return fmt::format("too large ({} bytes; at most {})", size, size_text(limit));
+}
+
+}  // namespace
+
+Result<std::vector<std::uint8_t>> read_file_bytes(const std::filesystem::path& path, std::uint64_t limit) {
   int fd;
   while ((fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC)) < 0) {
     if (errno != EINTR) return fail(os_error_text(errno));
@@ -19,12 +39,19 @@ Result<std::vector<std::uint8_t>> read_file_bytes(const std::filesystem::path& p
   const UniqueFd file(fd);
   struct stat st {};
   if (::fstat(fd, &st) != 0) return fail(os_error_text(errno));
+  const bool sized = S_ISREG(st.st_mode) && st.st_size > 0;
+  if (sized && static_cast<std::uint64_t>(st.st_size) > limit) return fail(too_large(st.st_size, limit));
+  // The size is only a first guess: the file may grow or shrink while it is read, and a pipe or a device has
+  // none. One byte more than the limit tells a file that grew past it.
+  const std::uint64_t most = limit + 1;
   std::vector<std::uint8_t> bytes;
-  // The size is only a first guess: the file may grow or shrink while it is read.
-  bytes.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 16384);
+  bytes.resize(static_cast<size_t>(std::min<std::uint64_t>(sized ? st.st_size + std::uint64_t{1} : 16384, most)));
   size_t used = 0;
   for (;;) {
-    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+    if (used == bytes.size()) {
+      if (used == most) return fail(too_large(used, limit));
+      bytes.resize(static_cast<size_t>(std::min<std::uint64_t>(std::uint64_t{used} * 2, most)));
+    }
     const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
     if (n < 0) {
       if (errno == EINTR) continue;

@@ -1,5 +1,5 @@
 #pragma once
-// Whole files read into memory, with the OS error when they cannot be.
+// Whole files read into memory, with the OS error when they cannot be, and a bound on how much is read.
 
 #include <cstdint>
 #include <filesystem>
@@ -9,7 +9,8 @@
 
 namespace vorlane {
 
-// The file's bytes, following symbolic links. Errors are the OS error text (a folder gives EISDIR).
-Result<std::vector<std::uint8_t>> read_file_bytes(const std::filesystem::path& path);
+// The file's bytes, following symbolic links, when it holds at most `limit` bytes. Errors are the OS error text
+// (a folder gives EISDIR), or "too large ({} bytes; at most {})" with the size and the limit ("2 GiB").
+Result<std::vector<std::uint8_t>> read_file_bytes(const std::filesystem::path& path, std::uint64_t limit);
 
 }  // namespace vorlane

@@ -1,25 +1,30 @@
-// vorlane-librarian [--simulate] [--stdio | --serve [--port N]] [--log-events] [--version]
+// vorlane-librarian [--simulate] [--stdio | --serve [--port N]] [--log-events] [--version] [FILE...]
 //   (no door flag)  the native window
 //   --stdio         bridge messages one per line on standard input and output
 //   --serve         the page and its bridge for a browser, on 127.0.0.1
 //   --log-events    window and --serve: every event to the page is also written on standard output
 //   --load-events N window and --serve: N made-up events a second, each the size of a scope frame ("bench://load"),
 //                   for measuring the doors under a busy pedal
+//   FILE...         files to import as if dropped on the window (what the desktop passes on a double-click);
+//                   after "--" every argument is a file
 
 #include <fmt/format.h>
 
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "core/app.hpp"
 #include "core/bridge.hpp"
 #include "core/doors/event_tee.hpp"
 #include "core/doors/shell_ops.hpp"
+#include "core/doors/sim_ops.hpp"
 #include "core/doors/stdio_door.hpp"
 #include "core/update/update_ops.hpp"
 #if VORLANE_GUI
@@ -41,11 +46,13 @@ struct Flags {
   bool log_events = false;
   std::uint16_t port = 0;
   unsigned load_events = 0;
+  std::vector<std::string> options;          // as given, without the files: a restart passes these on
+  std::vector<std::filesystem::path> files;  // full paths
 };
 
 constexpr const char* kUsage =
     "usage: vorlane-librarian [--simulate] [--stdio | --serve [--port N]] [--log-events] [--load-events N] "
-    "[--version]\n";
+    "[--version] [FILE...]\n";
 
 const auto kStarted = std::chrono::steady_clock::now();
 
@@ -55,13 +62,15 @@ void report_ready() {
   fmt::print(stderr, "vorlane-librarian: page ready ({:.3f} s after start)\n", since.count());
 }
 
-int run_stdio(const Flags& flags, const doors::ShellHooks& hooks) {
+int run_stdio(const Flags& flags, doors::ShellHooks hooks) {
   LineWriter out(std::cout);
   update::Updates updates(update::built_in_update_settings(), hooks.relaunch.program, out);
-  App app({.simulate = flags.simulate}, out);
+  App app({.simulate = flags.simulate, .opened_files = flags.files}, out);
   Bridge bridge(app.dispatcher(), [&out](std::string text) { out.write(text); });
+  hooks.on_ready = [&app] { app.page_ready(); };
   doors::add_shell_ops(bridge, hooks);
   update::add_update_ops(bridge, updates);
+  doors::add_sim_ops(bridge, app);
   return run_stdio(bridge, std::cin);
 }
 
@@ -99,11 +108,15 @@ int run_window(const Flags& flags, doors::ShellHooks hooks) {
   if (flags.log_events) log.emplace(std::cout);
   doors::EventTee events((*shell)->page(), log ? &*log : nullptr);
   update::Updates updates(update::built_in_update_settings(), hooks.relaunch.program, events);
-  App app({.simulate = flags.simulate}, events);
+  App app({.simulate = flags.simulate, .opened_files = flags.files}, events);
   Bridge bridge(app.dispatcher(), [&page = (*shell)->page()](std::string text) { page.send(std::move(text)); });
-  hooks.on_ready = report_ready;
+  hooks.on_ready = [&app] {
+    report_ready();
+    app.page_ready();
+  };
   doors::add_shell_ops(bridge, hooks);
   update::add_update_ops(bridge, updates);
+  doors::add_sim_ops(bridge, app);
   const std::jthread load = event_load(events, flags.load_events);
   return (*shell)->run(bridge, events);
 }
@@ -118,16 +131,20 @@ int run_serve(const Flags& flags, doors::ShellHooks hooks) {
   LineWriter log(std::cout);  // the page's URL, then the events of --log-events
   doors::EventTee events(**server, flags.log_events ? &log : nullptr);
   update::Updates updates(update::built_in_update_settings(), hooks.relaunch.program, events);
-  App app({.simulate = flags.simulate}, events);
+  App app({.simulate = flags.simulate, .opened_files = flags.files}, events);
   if (auto staging = staging_dir()) {
     doors::prune_staging(*staging, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
   }
-  hooks.on_ready = report_ready;
+  hooks.on_ready = [&app] {
+    report_ready();
+    app.page_ready();
+  };
   (*server)->start(
       [&app, &updates, hooks](Bridge::Send send) {
         auto bridge = std::make_unique<Bridge>(app.dispatcher(), std::move(send));
         doors::add_shell_ops(*bridge, hooks);
         update::add_update_ops(*bridge, updates);
+        doors::add_sim_ops(*bridge, app);
         return bridge;
       },
       {.staging_dir = staging_dir, .events = &events});
@@ -143,14 +160,28 @@ int run_serve(const Flags& flags, doors::ShellHooks hooks) {
 
 int main(int argc, char** argv) {
   Flags flags;
+  bool only_files = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (only_files || !arg.starts_with("-")) {
+      // Relative to where the program was started; the import runs later, on a worker.
+      std::error_code ec;
+      const std::filesystem::path full = std::filesystem::absolute(argv[i], ec);
+      flags.files.push_back(ec ? std::filesystem::path(argv[i]) : full);
+      continue;
+    }
+    if (arg == "--") {
+      only_files = true;
+      continue;
+    }
+    flags.options.emplace_back(arg);
     if (arg == "--stdio") {
       flags.door = Door::stdio;
     } else if (arg == "--serve") {
       flags.door = Door::serve;
     } else if ((arg == "--port" || arg == "--load-events") && i + 1 < argc) {
       const std::string_view value = argv[++i];
+      flags.options.emplace_back(value);
       const bool port = arg == "--port";
       std::uint64_t number = 0;
       const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
@@ -177,7 +208,9 @@ int main(int argc, char** argv) {
     }
   }
   std::ios::sync_with_stdio(false);
-  const doors::ShellHooks hooks{.on_ready = nullptr, .relaunch = doors::relaunch_of(argc, argv)};
+  doors::ShellHooks hooks{.on_ready = nullptr, .relaunch = doors::relaunch_of(argc, argv)};
+  // A restart after an update must not import the files named at start a second time.
+  hooks.relaunch.args = flags.options;
   switch (flags.door) {
     case Door::stdio: return run_stdio(flags, hooks);
 #if VORLANE_GUI

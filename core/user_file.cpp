@@ -19,14 +19,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Makes the new name itself durable. The content is synced already, so a failure here is not reported: the file
-// is in place and readable.
-void sync_folder_of(const fs::path& path) {
-  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+// A new empty file in `folder` under a random hidden name of fixed length, open for writing.
+Result<TempBeside> create_temp_in(const fs::path& folder) {
+  std::random_device random;
+  for (int attempt = 0;; ++attempt) {
+    const std::uint64_t tag = (std::uint64_t{random()} << 32) | random();
+    fs::path path = folder / fmt::format(".vorlane-{:016x}.tmp", tag);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return TempBeside{std::move(path), fd};
+    const int err = errno;
+    if (err != EEXIST || attempt == 7) return fail(os_error_text(err));
+  }
 }
 
 Status move_to_new_name(const fs::path& from, const fs::path& to) {
@@ -65,17 +68,20 @@ Status link_to_new_name(const fs::path& from, const fs::path& to) {
 
 }  // namespace detail
 
-// A random hidden name of fixed length, so a long target name cannot make it too long.
+void sync_folder_of(const fs::path& path) {
+  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+Result<TempBeside> create_temp_beside(const fs::path& target) { return create_temp_in(target.parent_path()); }
+
 Result<PendingFile> PendingFile::create_in(const fs::path& folder) {
-  std::random_device random;
-  for (int attempt = 0;; ++attempt) {
-    const std::uint64_t tag = (std::uint64_t{random()} << 32) | random();
-    fs::path path = folder / fmt::format(".vorlane-{:016x}.tmp", tag);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return PendingFile(std::move(path), fd);
-    const int err = errno;
-    if (err != EEXIST || attempt == 7) return fail(os_error_text(err));
-  }
+  auto created = create_temp_in(folder);
+  if (!created) return fail(created.error());
+  return PendingFile(std::move(created->path), created->fd);
 }
 
 PendingFile::PendingFile(fs::path path, int fd) : path_(std::move(path)), fd_(fd) {}

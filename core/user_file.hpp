@@ -21,6 +21,20 @@ Status replace_file(const std::filesystem::path& path, std::span<const std::uint
 // after the caller looked. A taken name fails with os_error_text(EEXIST); other errors are the OS error text.
 Status create_new_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
+// A new empty file beside `target` under a random hidden name of fixed length (".vorlane-<16 hex digits>.tmp"),
+// open for writing, with the permission bits a plain create gives (0666 before the umask). A long target name
+// cannot make it too long, and on the pedal's FAT drive neither the pedal nor the slot lists take it for a slot
+// file. Error: the OS error text.
+struct TempBeside {
+  std::filesystem::path path;
+  int fd = -1;  // the caller's to close
+};
+Result<TempBeside> create_temp_beside(const std::filesystem::path& target);
+
+// Makes a name just given to a synced file durable by syncing its folder. The content is safe already, so a
+// failure is not reported: the file is in place and readable.
+void sync_folder_of(const std::filesystem::path& path);
+
 // A file filled piece by piece under a hidden temporary name in a folder (0666 before the umask). It takes a
 // name only once complete and is removed if it never does, so a failed write or an owner that gave up leaves
 // nothing behind. Errors are the OS error text.

@@ -57,7 +57,7 @@ Result<std::string> storage_fw_install(const Result<fs::path>& app_data_dir, sto
                                        std::string_view path) {
   const auto source = library::library_source(app_data_dir, path);
   if (!source) return fail(source.error());
-  const auto bytes = read_file_bytes(*source);
+  const auto bytes = read_file_bytes(*source, kImageFileLimit);
   if (!bytes) return fail("read failed: " + bytes.error());
   auto description = validate_fw_bin(*bytes);
   if (!description) return fail(description.error());

@@ -21,7 +21,7 @@ FwEntry fw_entry(const std::filesystem::path& path) {
   FwEntry entry;
   entry.file_name = path_text(path.filename());
   entry.path = path_text(path);
-  if (const auto bytes = read_file_bytes(path); !bytes) {
+  if (const auto bytes = read_file_bytes(path, kImageFileLimit); !bytes) {
     entry.detail = "unreadable: " + bytes.error();
   } else {
     entry.size = bytes->size();

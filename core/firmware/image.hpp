@@ -13,6 +13,9 @@ namespace vorlane::firmware {
 inline constexpr std::uint32_t kAppAreaLimit = 0x1E0000;  // largest firmware payload, 1920 KB
 inline constexpr std::uint32_t kFatAreaStart = 0x01680000;
 inline constexpr std::uint32_t kNorGranule = 0x10000;
+// The largest file read whole as an image: well above the largest one the pedal takes (a NOR image that ends
+// at the FAT area), so that every image it refuses is refused with the reason.
+inline constexpr std::uint64_t kImageFileLimit = std::uint64_t{64} << 20;
 
 // The image's description ("firmware update image (N KB)", "NOR data update image (→ 0xADDRESS, N KB)") or why
 // the pedal would refuse it.

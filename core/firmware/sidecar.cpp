@@ -67,7 +67,7 @@ std::string sha256_hex(std::span<const std::uint8_t> bytes) {
 Result<SidecarCheck> fw_sidecar_sha256(const fs::path& image, std::span<const std::uint8_t> bytes) {
   const auto sidecar = find_fw_sidecar(image);
   if (!sidecar) return SidecarCheck::none;
-  const auto text = read_file_bytes(*sidecar);
+  const auto text = read_file_bytes(*sidecar, kSidecarFileLimit);
   if (!text) return fail("cannot read the .sha256 sidecar: " + text.error());
   const auto expected = sidecar_digest(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
   if (!expected) return fail(expected.error());

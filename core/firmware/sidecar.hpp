@@ -15,6 +15,9 @@ namespace vorlane::firmware {
 
 enum class SidecarCheck { none, verified };
 
+// The largest sidecar read: a digest and a file name fit many times over.
+inline constexpr std::uint64_t kSidecarFileLimit = std::uint64_t{1} << 20;
+
 // The sidecar of an image: "x.bin.sha256", else "x.sha256"; only a regular file (after links) counts.
 std::optional<std::filesystem::path> find_fw_sidecar(const std::filesystem::path& image);
 

@@ -25,14 +25,15 @@ using Bytes = std::vector<std::uint8_t>;
 
 struct Destination {
   std::string_view kind;
-  std::string_view folder;  // below the library folder; empty for the library itself
+  std::string_view folder;   // below the library folder; empty for the library itself
+  std::uint64_t read_limit;  // the largest file read whole for the kind's check
 };
 
 constexpr std::array<Destination, 4> kDestinations = {{
-    {"preset", ""},
-    {"table", "tables"},
-    {"sample", "samples"},
-    {"firmware", firmware::kLocalFolderName},
+    {"preset", "", std::uint64_t{1} << 20},
+    {"table", "tables", storage::kWavFileLimit},
+    {"sample", "samples", storage::kWavFileLimit},
+    {"firmware", firmware::kLocalFolderName, firmware::kImageFileLimit},
 }};
 
 // A stored copy: its file name and the note for the user.
@@ -80,7 +81,7 @@ Result<Stored> import_firmware(const fs::path& folder, const fs::path& source, s
     note = *description + (*sidecar == firmware::SidecarCheck::verified ? ", sha256 OK ✓" : "");
   }
   if (const auto sidecar = firmware::find_fw_sidecar(source)) {
-    const auto text = read_file_bytes(*sidecar);
+    const auto text = read_file_bytes(*sidecar, firmware::kSidecarFileLimit);
     if (!text) return fail("read sidecar failed: " + text.error());
     // Under the first name the sidecar lookup tries, so the stored image finds it whatever it was called.
     fs::path beside = *saved;
@@ -106,7 +107,7 @@ Result<Stored> import_item(const fs::path& library, const DropItem& item, storag
   if (const fs::path canonical_folder = fs::canonical(folder, ec); !ec && source.parent_path() == canonical_folder) {
     return fail("already in the library");
   }
-  const auto bytes = read_file_bytes(source);
+  const auto bytes = read_file_bytes(source, destination->read_limit);
   if (!bytes) return fail("read failed: " + bytes.error());
   std::string stem = path_text(source.stem());
   if (stem.empty()) stem = "file";

@@ -66,8 +66,18 @@ Result<Frame> decode_frame(std::span<const uint8_t> bytes) {
   return f;
 }
 
-Result<std::optional<Message>> Reassembler::push(const Frame& frame) {
+size_t Reassembler::bytes_reserved() const {
+  size_t n = 0;
+  for (const auto& [key, p] : partials_) n += p.data.capacity();
+  return n;
+}
+
+std::expected<std::optional<Message>, ReassemblyError> Reassembler::push(const Frame& frame) {
   const auto key = std::make_pair(frame.type, frame.seq);
+  const auto broken = [&](std::string text) {
+    return std::unexpected(ReassemblyError{frame.type, frame.seq, std::move(text)});
+  };
+  ++pushes_;
   if (frame.chunk_cnt == 1) {
     partials_.erase(key);
     return Message{frame.type, frame.seq, Bytes(frame.payload.begin(), frame.payload.end())};
@@ -75,29 +85,41 @@ Result<std::optional<Message>> Reassembler::push(const Frame& frame) {
   auto it = partials_.find(key);
   if (it == partials_.end()) {
     if (frame.chunk_idx != 0) {
-      return fail(fmt::format("chunk {} of TYPE 0x{:02X} SEQ {} arrived without chunk 0", frame.chunk_idx, frame.type,
-                              frame.seq));
+      return broken(fmt::format("chunk {} of TYPE 0x{:02X} SEQ {} arrived without chunk 0", frame.chunk_idx, frame.type,
+                                frame.seq));
     }
-    Partial p{frame.chunk_cnt, 1, {}};
-    p.data.reserve(kChunkPayload * frame.chunk_cnt);
+    std::optional<ReassemblyError> dropped;
+    if (partials_.size() >= kMaxPartials) {
+      const auto stale = std::ranges::min_element(partials_, {}, [](const auto& kv) { return kv.second.touched; });
+      const auto [type, seq] = stale->first;
+      dropped = ReassemblyError{type, seq,
+                                fmt::format("TYPE 0x{:02X} SEQ {}: dropped after {} of {} chunks, for a newer "
+                                            "message past {} in flight",
+                                            type, seq, stale->second.next, stale->second.count, kMaxPartials)};
+      partials_.erase(stale);
+    }
+    Partial p{frame.chunk_cnt, 1, {}, pushes_};
+    p.data.reserve(kChunkPayload * std::min<size_t>(frame.chunk_cnt, kReserveChunks));
     p.data.insert(p.data.end(), frame.payload.begin(), frame.payload.end());
     partials_.emplace(key, std::move(p));
+    if (dropped) return std::unexpected(std::move(*dropped));
     return std::nullopt;
   }
   Partial& p = it->second;
   if (p.count != frame.chunk_cnt) {
     const auto stored = p.count;
     partials_.erase(it);
-    return fail(fmt::format("TYPE 0x{:02X} SEQ {}: CHUNK_CNT changed {} -> {}", frame.type, frame.seq, stored,
-                            frame.chunk_cnt));
+    return broken(fmt::format("TYPE 0x{:02X} SEQ {}: CHUNK_CNT changed {} -> {}", frame.type, frame.seq, stored,
+                              frame.chunk_cnt));
   }
   if (p.next != frame.chunk_idx) {
     const auto expected = p.next;
     partials_.erase(it);
-    return fail(fmt::format("TYPE 0x{:02X} SEQ {}: expected chunk {}, got {}", frame.type, frame.seq, expected,
-                            frame.chunk_idx));
+    return broken(fmt::format("TYPE 0x{:02X} SEQ {}: expected chunk {}, got {}", frame.type, frame.seq, expected,
+                              frame.chunk_idx));
   }
   p.data.insert(p.data.end(), frame.payload.begin(), frame.payload.end());
+  p.touched = pushes_;
   if (++p.next < p.count) return std::nullopt;
   Message done{frame.type, frame.seq, std::move(p.data)};
   partials_.erase(it);

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <expected>
 #include <map>
 #include <optional>
 #include <span>
@@ -78,21 +79,40 @@ struct Message {
 Result<std::vector<Report>> encode_message(uint8_t type, uint8_t seq, std::span<const uint8_t> payload);
 Result<Frame> decode_frame(std::span<const uint8_t> bytes);
 
+// A chunk that could not be joined, and the message it broke.
+struct ReassemblyError {
+  uint8_t type = 0;
+  uint8_t seq = 0;
+  std::string text;  // the ReassemblyError text
+};
+
 // Joins chunks into messages; owned by the one thread that reads reports.
+//
+// A misbehaving device must not make it hoard memory: a message starting reserves room for at most the largest
+// message the pedal sends (a screen capture) and grows only with the chunks that arrive, and at most
+// kMaxPartials messages are joined at once, the one extended least recently being dropped for a newer one.
 class Reassembler {
  public:
-  // Nothing yet (empty optional), a complete message, or a ReassemblyError text.
-  Result<std::optional<Message>> push(const Frame& frame);
+  static constexpr size_t kMaxPartials = 16;
+  static constexpr size_t kReserveChunks = 565;
+
+  // Nothing yet (empty optional), a complete message, or an error. The error names the frame's own message,
+  // which is dropped with the frame; or, when a new message made room for itself, the message dropped for it.
+  std::expected<std::optional<Message>, ReassemblyError> push(const Frame& frame);
 
   size_t partial_count() const { return partials_.size(); }
+  // The memory the unfinished messages hold.
+  size_t bytes_reserved() const;
 
  private:
   struct Partial {
     uint16_t count = 0;
     uint16_t next = 0;
     Bytes data;
+    uint64_t touched = 0;  // the push that last extended it
   };
   std::map<std::pair<uint8_t, uint8_t>, Partial> partials_;
+  uint64_t pushes_ = 0;
 };
 
 }  // namespace vorlane::link

@@ -128,7 +128,7 @@ struct Step {
 void run_steps(const std::vector<Step>& steps, Reassembler& r) {
   for (size_t i = 0; i < steps.size(); ++i) {
     auto got = r.push(steps[i].frame);
-    std::string outcome = !got ? got.error() : *got ? "message " + std::to_string((*got)->payload.size()) : "";
+    std::string outcome = !got ? got.error().text : *got ? "message " + std::to_string((*got)->payload.size()) : "";
     EXPECT_EQ(outcome, steps[i].outcome) << "step " << i;
   }
 }
@@ -176,6 +176,64 @@ TEST(Codec, ReassemblyRules) {
     run_steps(c.steps, r);
     EXPECT_EQ(r.partial_count(), c.partials_left);
   }
+}
+
+// A device that starts messages it never finishes, or claims chunk counts no real message has, must not make
+// the host hold their memory.
+TEST(Codec, ReassemblyMemoryIsBounded) {
+  constexpr size_t kCapture = 565 * kChunkPayload;
+  Reassembler r;
+  ASSERT_TRUE(r.push(frame(0xBF, 1, 0, 65535)));
+  EXPECT_LE(r.bytes_reserved(), kCapture);
+
+  // 200 unfinished messages of 65,535 claimed chunks each: only the latest 16 are kept.
+  size_t dropped = 0;
+  for (int i = 0; i < 200; ++i) {
+    auto pushed = r.push(frame(static_cast<uint8_t>(0xC0 + i / 64), static_cast<uint8_t>(i), 0, 65535));
+    dropped += !pushed;
+  }
+  EXPECT_EQ(r.partial_count(), Reassembler::kMaxPartials);
+  EXPECT_EQ(dropped, 201 - Reassembler::kMaxPartials);
+  EXPECT_LE(r.bytes_reserved(), Reassembler::kMaxPartials * kCapture);
+
+  // A message longer than any the pedal sends still arrives whole: it grows with its chunks.
+  Reassembler long_one;
+  for (uint16_t i = 0; i < 999; ++i) {
+    auto pushed = long_one.push(frame(0xD3, 1, i, 1000));
+    ASSERT_TRUE(pushed && !*pushed) << i;
+  }
+  auto done = long_one.push(frame(0xD3, 1, 999, 1000));
+  ASSERT_TRUE(done && *done);
+  EXPECT_EQ((*done)->payload.size(), 1000 * kChunkPayload);
+}
+
+TEST(Codec, PastSixteenInFlightTheLeastRecentlyExtendedIsDropped) {
+  Reassembler r;
+  for (uint8_t seq = 0; seq < Reassembler::kMaxPartials; ++seq) ASSERT_TRUE(r.push(frame(0xD0, seq, 0, 3)));
+  ASSERT_TRUE(r.push(frame(0xD0, 0, 1, 3)));  // the first started, but extended since
+
+  auto pushed = r.push(frame(0xBF, 7, 0, 565));
+  ASSERT_FALSE(pushed);
+  EXPECT_EQ(pushed.error().type, 0xD0);
+  EXPECT_EQ(pushed.error().seq, 1);
+  EXPECT_EQ(pushed.error().text, "TYPE 0xD0 SEQ 1: dropped after 1 of 3 chunks, for a newer message past 16 in flight");
+  EXPECT_EQ(r.partial_count(), Reassembler::kMaxPartials);
+
+  // The newcomer and the others go on; the dropped one is gone.
+  EXPECT_TRUE(r.push(frame(0xBF, 7, 1, 565)));
+  auto done = r.push(frame(0xD0, 0, 2, 3));
+  ASSERT_TRUE(done && *done);
+  EXPECT_EQ(r.push(frame(0xD0, 1, 1, 3)).error().text, "chunk 1 of TYPE 0xD0 SEQ 1 arrived without chunk 0");
+}
+
+TEST(Codec, ReassemblyErrorsNameTheFramesMessage) {
+  Reassembler r;
+  ASSERT_TRUE(r.push(frame(0xBF, 3, 0, 565)));
+  auto gap = r.push(frame(0xBF, 3, 5, 565));
+  ASSERT_FALSE(gap);
+  EXPECT_EQ(gap.error().type, 0xBF);
+  EXPECT_EQ(gap.error().seq, 3);
+  EXPECT_EQ(gap.error().text, "TYPE 0xBF SEQ 3: expected chunk 1, got 5");
 }
 
 TEST(Codec, StatusNames) {

@@ -10,12 +10,14 @@
 #include "core/link/streams.hpp"
 #include "core/sim/virtual_hid.hpp"
 #include "core/testing/recording_sink.hpp"
+#include "core/testing/test_folder.hpp"
 
 namespace vorlane::link {
 namespace {
 
 using namespace std::chrono_literals;
 using testing::RecordingSink;
+using testing::TestFolder;
 
 template <class T>
 Status status_of(const Result<T>& r) {
@@ -311,19 +313,36 @@ TEST_F(DeviceCommands, LinkErrorsPassUnchanged) {
   EXPECT_EQ(status_read(hid).error(), "not connected");
 }
 
-TEST_F(DeviceCommands, ModeSwitchIsAnsweredThenThePedalLeaves) {
-  std::atomic<bool> drive_appeared = false;
-  pedal.on_storage_mode([&] { drive_appeared = true; });
+TEST_F(DeviceCommands, ModeSwitchIsAnsweredThenThePedalLeavesAndEjectBringsItBackPoweredUp) {
+  std::atomic<int> drive_there = -1;
+  pedal.on_storage_mode([&](bool present) { drive_there = present; });
+  const auto wait_until = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 500 && !done(); ++i) std::this_thread::sleep_for(10ms);
+    return done();
+  };
+  ASSERT_TRUE(preset_recall(hid, 3, 1));
   ASSERT_TRUE(mode_switch_to_storage(hid));
   EXPECT_EQ(pedal.received().back().payload[0], 0x01);
   EXPECT_TRUE(events.take("hid://disconnected"));
   EXPECT_FALSE(pedal.present());
-  for (int i = 0; i < 100 && !drive_appeared; ++i) std::this_thread::sleep_for(10ms);
-  EXPECT_TRUE(drive_appeared);
-  pedal.replug();  // the drive was ejected
+  EXPECT_TRUE(wait_until([&] { return drive_there == 1; }));
+  // The cable out and back: the drive goes and comes back; the pedal stays a drive.
+  pedal.unplug();
+  EXPECT_EQ(drive_there, 0);
+  pedal.replug();
+  EXPECT_EQ(drive_there, 1);
+  EXPECT_FALSE(pedal.present());
+
+  TestFolder drive;
+  pedal.set_restart_time(200ms);
+  const auto ejected = std::chrono::steady_clock::now();
+  pedal.start_after_eject(drive.path());
+  EXPECT_FALSE(pedal.present());
+  ASSERT_TRUE(wait_until([&] { return pedal.present(); }));
+  EXPECT_GE(std::chrono::steady_clock::now() - ejected, 200ms);
   hid.disconnect();
   ASSERT_TRUE(hid.connect(std::nullopt));
-  EXPECT_TRUE(status_read(hid));
+  EXPECT_EQ(Json(status_read(hid).value()).dump(), R"({"slot":255,"state":132})");
 }
 
 TEST_F(DeviceCommands, ASilentModeSwitchCountsAsDone) {
@@ -335,7 +354,7 @@ TEST_F(DeviceCommands, RebootGivesNoAnswerAndComesBackPoweredUp) {
   ASSERT_TRUE(preset_recall(hid, 3, 1));
   EXPECT_TRUE(reboot(hid));  // silence counts as success
   EXPECT_TRUE(events.take("hid://disconnected"));
-  for (int i = 0; i < 200 && !pedal.present(); ++i) std::this_thread::sleep_for(10ms);
+  for (int i = 0; i < 500 && !pedal.present(); ++i) std::this_thread::sleep_for(10ms);
   ASSERT_TRUE(pedal.present());
   hid.disconnect();
   ASSERT_TRUE(hid.connect(std::nullopt));

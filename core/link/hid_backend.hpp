@@ -32,8 +32,11 @@ class HidDevice {
   virtual ~HidDevice() = default;
   // One output report: the report-ID byte followed by the report.
   virtual Status write(std::span<const uint8_t> report) = 0;
-  // Waits at most timeout_ms for one input report; 0 bytes means nothing arrived.
+  // Waits at most timeout_ms for one input report; 0 bytes means nothing arrived, or the read was woken.
   virtual Result<size_t> read(std::span<uint8_t> buffer, int timeout_ms) = 0;
+  // What any thread may call, also after the device is closed, to end the read in progress at once (or the next
+  // one, when none is in progress). Empty when reads cannot be cut short, as with hidapi.
+  virtual std::function<void()> read_waker() { return {}; }
 };
 
 // One instance of a HID library. Errors are the library's own texts.

@@ -1,8 +1,13 @@
 #include "core/link/hidapi_backend.hpp"
 
+#include <fcntl.h>
 #include <hidapi/hidapi.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <mutex>
+
+#include <fmt/format.h>
 
 #include "core/text.hpp"
 
@@ -45,6 +50,11 @@ std::string error_text(hid_device* dev, const char* fallback) {
   const wchar_t* e = hid_error(dev);
   std::string text = narrow(e);
   return text.empty() ? fallback : text;
+}
+
+// hidapi's text of a failed open is in the locale's language, so whether access was refused is asked anew.
+int access_error(const std::string& path) {
+  return ::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
 class HidapiDevice final : public HidDevice {
@@ -91,18 +101,30 @@ class Hidapi final : public HidLibrary {
 
   Result<std::unique_ptr<HidDevice>> open_path(const std::string& path) override {
     hid_device* dev = hid_open_path(path.c_str());
-    if (!dev) return fail(error_text(nullptr, "failed to open the device"));
+    if (!dev) return fail(open_failure_text(error_text(nullptr, "failed to open the device"), access_error(path)));
     return std::make_unique<HidapiDevice>(dev);
   }
 
+  // What hid_open does, but through open_path, so that a refused open says how to get access here too.
   Result<std::unique_ptr<HidDevice>> open_ids(uint16_t vendor_id, uint16_t product_id) override {
-    hid_device* dev = hid_open(vendor_id, product_id, nullptr);
-    if (!dev) return fail(error_text(nullptr, "no device with the requested ids"));
-    return std::make_unique<HidapiDevice>(dev);
+    hid_device_info* list = hid_enumerate(vendor_id, product_id);
+    if (!list) return fail(error_text(nullptr, "no device with the requested ids"));
+    const std::string path = list->path ? list->path : "";
+    hid_free_enumeration(list);
+    return open_path(path);
   }
 };
 
 }  // namespace
+
+std::string open_failure_text(std::string_view library_text, int access_error) {
+  if (access_error != EACCES && access_error != EPERM) return std::string(library_text);
+  return fmt::format(
+      "{} — this user may not use the pedal: install the vorlane-librarian package, or copy its udev rule "
+      "(packaging/linux/60-vorlane-librarian.rules in the source) to /etc/udev/rules.d/, then unplug the pedal "
+      "and plug it in again",
+      library_text);
+}
 
 Result<std::unique_ptr<HidLibrary>> open_hidapi() {
   // hid_init is process-wide and idempotent; hid_exit would pull the rug from

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/link/io_priority.hpp"
 #include "core/link/notifications.hpp"
 #include "core/text.hpp"
 
@@ -11,13 +12,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Idle, the thread blocks in the device read for at most 5 ms. Busy (a request
-// in flight, or one answered in the last 50 ms as in back-to-back requests), it
-// polls the device without waiting and sleeps on the queue instead, so a new
-// request's reports leave at once and an answer is seen within a quarter
-// millisecond, while the device still has one user only.
-constexpr int kIdleReadWaitMs = 5;
-constexpr auto kBusyQueueWait = std::chrono::microseconds(250);
+// The read waits at most 5 ms, which bounds how late queued reports leave and a stop is seen. A device whose
+// read can be woken (the virtual pedal) is woken by both, so the thread sleeps until the device or a requester
+// has something for it. hidapi's read cannot be woken: while the link is busy (a request in flight, or one
+// answered in the last 50 ms as in back-to-back requests) its read waits 1 ms only.
+constexpr int kReadWaitMs = 5;
+constexpr int kBusyReadWaitMs = 1;
 constexpr auto kBusyAfterReply = std::chrono::milliseconds(50);
 
 // False when the I/O thread took the entry first: its answer is on the way.
@@ -31,27 +31,47 @@ bool link_busy(Transactions& t) {
   return !t.pending.empty() || Clock::now() - t.last_reply < kBusyAfterReply;
 }
 
+// Hands `answer` to the request waiting for a response of `type` under `seq`; false when none waits for it.
+bool answer_pending(Transactions& transactions, uint8_t type, uint8_t seq, Result<Message> answer) {
+  std::unique_lock lock(transactions.mutex);
+  auto it = transactions.pending.find(seq);
+  if (it == transactions.pending.end() || it->second.expect_type != type) return false;
+  auto reply = std::move(it->second.reply);
+  transactions.pending.erase(it);
+  transactions.last_reply = Clock::now();
+  lock.unlock();
+  reply.set_value(std::move(answer));
+  return true;
+}
+
+bool is_response(uint8_t type) { return type >= 0x81 && type <= 0xBF; }
+
 void dispatch(Message message, Transactions& transactions, EventSink& events) {
-  if (message.type >= 0x81 && message.type <= 0xBF) {
-    std::unique_lock lock(transactions.mutex);
-    auto it = transactions.pending.find(message.seq);
-    if (it != transactions.pending.end() && it->second.expect_type == message.type) {
-      auto reply = std::move(it->second.reply);
-      transactions.pending.erase(it);
-      transactions.last_reply = Clock::now();
-      lock.unlock();
-      reply.set_value(std::move(message));
-      return;
+  if (is_response(message.type)) {
+    const uint8_t type = message.type;
+    const uint8_t seq = message.seq;
+    if (!answer_pending(transactions, type, seq, std::move(message))) {
+      events.emit("hid://error", fmt::format("unmatched response TYPE=0x{:02X} SEQ={}", type, seq));
     }
-    lock.unlock();
-    events.emit("hid://error", fmt::format("unmatched response TYPE=0x{:02X} SEQ={}", message.type, message.seq));
     return;
   }
   Event e = event_for_message(message);
   events.emit(e.name, std::move(e.payload));
 }
 
+// A response whose chunks were lost cannot complete: its request fails now instead of at its timeout.
+void report_broken(const ReassemblyError& error, Transactions& transactions, EventSink& events) {
+  events.emit("hid://error", "reassembly: " + error.text);
+  if (!is_response(error.type)) return;
+  answer_pending(transactions, error.type, error.seq,
+                 fail(fmt::format("response to request 0x{:02X} (SEQ {}) arrived incomplete: {}",
+                                  error.type & ~type::kResponseBit, error.seq, error.text)));
+}
+
 void io_loop(std::stop_token stop, HidDevice& device, OutQueue& tx, Transactions& transactions, EventSink& events) {
+  std::stop_callback wake_on_stop(stop, [&tx] {
+    if (tx.wake_reader) tx.wake_reader();
+  });
   Reassembler reassembler;
   std::deque<OutputReport> outgoing;
   std::array<uint8_t, kReportSize> buffer{};
@@ -65,19 +85,13 @@ void io_loop(std::stop_token stop, HidDevice& device, OutQueue& tx, Transactions
     }
     outgoing.clear();
 
-    const bool busy = link_busy(transactions);
-    auto n = device.read(buffer, busy ? 0 : kIdleReadWaitMs);
+    const int wait = tx.wake_reader || !link_busy(transactions) ? kReadWaitMs : kBusyReadWaitMs;
+    auto n = device.read(buffer, wait);
     if (!n) {
       events.emit("hid://error", "read failed: " + n.error());
       return;
     }
-    if (*n == 0) {
-      if (busy) {
-        std::unique_lock lock(tx.mutex);
-        tx.queued.wait_for(lock, kBusyQueueWait, [&] { return !tx.items.empty(); });
-      }
-      continue;
-    }
+    if (*n == 0) continue;
     auto frame = decode_frame(std::span(buffer.data(), *n));
     if (!frame) {
       events.emit("hid://error", "bad frame: " + frame.error());
@@ -85,7 +99,7 @@ void io_loop(std::stop_token stop, HidDevice& device, OutQueue& tx, Transactions
     }
     auto message = reassembler.push(*frame);
     if (!message) {
-      events.emit("hid://error", "reassembly: " + message.error());
+      report_broken(message.error(), transactions, events);
     } else if (*message) {
       dispatch(std::move(**message), transactions, events);
     }
@@ -105,6 +119,8 @@ void io_thread(std::stop_token stop, HidLibraryFactory open_library, std::option
     ready.set_value(fail(device.error()));
     return;
   }
+  tx->wake_reader = (*device)->read_waker();
+  raise_io_thread_priority();
   ready.set_value({});
   io_loop(stop, **device, *tx, *transactions, events);
   {
@@ -186,7 +202,7 @@ Result<Bytes> HidState::request(uint8_t type, std::span<const uint8_t> payload, 
   }
 
   uint8_t seq = 0;
-  std::future<Message> reply;
+  std::future<Result<Message>> reply;
   {
     std::lock_guard lock(transactions->mutex);
     auto chosen = transactions->choose_seq();
@@ -214,16 +230,18 @@ Result<Bytes> HidState::request(uint8_t type, std::span<const uint8_t> payload, 
       queued = true;
     }
   }
-  if (queued) tx->queued.notify_one();
   if (!queued) {
     remove_pending(*transactions, seq);
     return fail("I/O thread is gone");
   }
+  if (tx->wake_reader) tx->wake_reader();
 
   if (reply.wait_for(timeout) != std::future_status::ready && remove_pending(*transactions, seq)) {
     return fail(fmt::format("no response to request 0x{:02X} (SEQ {}) within {}", type, seq, duration_text(timeout)));
   }
-  return reply.get().payload;
+  auto answer = reply.get();
+  if (!answer) return fail(answer.error());
+  return std::move(answer->payload);
 }
 
 }  // namespace vorlane::link

@@ -4,9 +4,9 @@
 
 #include <array>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -33,14 +33,17 @@ using OutputReport = std::array<uint8_t, kReportSize + 1>;
 // Outgoing reports, written by any requester and taken by the I/O thread.
 struct OutQueue {
   std::mutex mutex;
-  std::condition_variable queued;  // wakes a busy I/O thread as soon as reports are queued
   std::deque<OutputReport> items;
   bool receiver_alive = true;
+  // Ends the I/O thread's read early so that queued reports leave at once; empty for a device whose reads
+  // cannot be cut short. Set by the I/O thread before the connection is live, and not changed after.
+  std::function<void()> wake_reader;
 };
 
 struct PendingRequest {
   uint8_t expect_type = 0;
-  std::promise<Message> reply;
+  // The response, or why it cannot come (its chunks were lost on the way).
+  std::promise<Result<Message>> reply;
 };
 
 struct Transactions {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <future>
 #include <thread>
 
@@ -120,12 +123,15 @@ TEST_F(LinkFixture, SequenceNumbersRunAndWrapOnTheWire) {
 TEST_F(LinkFixture, ARequestStillWaitingKeepsItsSeqWhenTheNumbersComeRound) {
   ASSERT_TRUE(hid.connect(std::nullopt));
   pedal.drop_responses(1);
-  auto waiting = std::async(std::launch::async, [&] { return echo({1}, 3s); });
+  auto waiting = std::async(std::launch::async, [&] { return echo({9}, 60s); });
   wait_received(1);
   for (int i = 1; i < 256; ++i) ASSERT_TRUE(echo({1})) << i;
   ASSERT_TRUE(echo({1}));
   EXPECT_EQ(pedal.received().back().seq, 1);  // 0 is still taken
-  EXPECT_EQ(waiting.get().error(), "no response to request 0x01 (SEQ 0) within 3s");
+  pedal.send_message(0x81, 0, Bytes{9});      // its answer, late
+  auto reply = waiting.get();
+  ASSERT_TRUE(reply) << reply.error();
+  EXPECT_EQ((*reply)[0], 9);
 }
 
 TEST_F(LinkFixture, TimeoutAndLateResponse) {
@@ -139,6 +145,33 @@ TEST_F(LinkFixture, TimeoutAndLateResponse) {
   EXPECT_EQ(*late, "unmatched response TYPE=0x81 SEQ=1");
   pedal.delay_responses(0ms);
   EXPECT_TRUE(echo({1}));
+}
+
+// Chunks lost on the way (as when the host's input buffer overflows) fail the waiting request at once instead of
+// at its timeout, and the link goes on.
+TEST_F(LinkFixture, AResponseThatLostAChunkFailsItsRequestAtOnce) {
+  ASSERT_TRUE(hid.connect(std::nullopt));
+  const struct {
+    size_t lost;
+    const char* text;
+  } cases[] = {
+      {100, "TYPE 0xBF SEQ 0: expected chunk 100, got 101"},
+      {0, "chunk 1 of TYPE 0xBF SEQ 1 arrived without chunk 0"},
+  };
+  for (uint8_t seq = 0; seq < std::size(cases); ++seq) {
+    pedal.lose_chunk_of_next_response(cases[seq].lost);
+    EXPECT_EQ(hid.request(type::kScreenCapture, {}, 10s).error(),
+              fmt::format("response to request 0x3F (SEQ {}) arrived incomplete: {}", seq, cases[seq].text));
+  }
+  EXPECT_TRUE(echo({1}));
+  std::vector<std::string> errors;
+  for (const auto& e : events.events()) {
+    if (e.name == "hid://error") errors.push_back(e.payload.get<std::string>());
+  }
+  for (const char* text : {"reassembly: TYPE 0xBF SEQ 0: expected chunk 100, got 101",
+                           "reassembly: chunk 1 of TYPE 0xBF SEQ 1 arrived without chunk 0"}) {
+    EXPECT_NE(std::ranges::find(errors, text), errors.end()) << text;
+  }
 }
 
 TEST_F(LinkFixture, ResponseOfTheWrongTypeIsUnmatchedAndTheRequestWaitsOn) {

@@ -4,7 +4,7 @@
 // The requests are the commands' own calls (payload, status check, decoding) performed with a short timeout, so
 // that the lost answers cost 100 ms each instead of the commands' fixed 500 ms or 3 s. Damage reaches only the
 // reports going to the host, and always in a way the framing rejects, so the pedal carries out every request and
-// each thread knows what every answer must be.
+// each thread knows what every answer must be. A damaged answer whose later chunks still come fails at once.
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -47,6 +47,7 @@ class CountingSink final : public EventSink {
 struct Tally {
   int answered = 0;
   int timed_out = 0;
+  int incomplete = 0;
 };
 
 // Performs one call with the short timeout. An error must be the timeout text of its TYPE; an answer is checked.
@@ -58,10 +59,18 @@ void exchange(HidState& hid, Result<Call<T>> call, Check check, Tally& tally) {
   auto result = perform(hid, call);
   if (!result) {
     static const std::regex timeout(R"(no response to request 0x([0-9A-F]{2}) \(SEQ \d+\) within 100ms)");
+    static const std::regex incomplete(R"(response to request 0x([0-9A-F]{2}) \(SEQ (\d+)\) arrived incomplete: (.*))");
     std::smatch m;
-    ASSERT_TRUE(std::regex_match(result.error(), m, timeout)) << result.error();
+    if (std::regex_match(result.error(), m, incomplete)) {
+      // The reassembly error of its own answer: a gap, or a first chunk missing.
+      const std::string answer = fmt::format("TYPE 0x{:02X} SEQ {}", type | type::kResponseBit, m[2].str());
+      EXPECT_NE(m[3].str().find(answer), std::string::npos) << result.error();
+      ++tally.incomplete;
+    } else {
+      ASSERT_TRUE(std::regex_match(result.error(), m, timeout)) << result.error();
+      ++tally.timed_out;
+    }
     EXPECT_EQ(m[1].str(), fmt::format("{:02X}", type));
-    ++tally.timed_out;
     return;
   }
   ++tally.answered;
@@ -186,9 +195,11 @@ TEST(LinkSoak, MixedRequestsFromThreeThreadsUnderLoss) {
   for (const Tally& t : tallies) {
     total.answered += t.answered;
     total.timed_out += t.timed_out;
+    total.incomplete += t.incomplete;
   }
-  EXPECT_EQ(total.answered + total.timed_out, kRequests);
-  EXPECT_GT(total.timed_out, 0);  // the loss did reach requests
+  EXPECT_EQ(total.answered + total.timed_out + total.incomplete, kRequests);
+  EXPECT_GT(total.timed_out, 0);   // the loss did reach requests
+  EXPECT_GT(total.incomplete, 0);  // and so did the damage
   EXPECT_GT(total.answered, kRequests * 9 / 10);
   EXPECT_GT(events.count("hid://notify-param"), 0u);
   EXPECT_GT(events.count("hid://viz-frame"), 0u);

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "core/link/device_commands.hpp"
 #include "core/sim/pedal_screen.hpp"
 #include "core/sim/virtual_hid.hpp"
 #include "core/testing/recording_sink.hpp"
@@ -17,11 +18,19 @@ using testing::RecordingSink;
 struct Streams : ::testing::Test {
   void SetUp() override { ASSERT_TRUE(hid.connect(std::nullopt)); }
 
+  // The pedal's messages take turns on the way out, so a five-report answer comes in after every frame (three
+  // reports at most) that was under way when it was asked for.
+  void let_frames_under_way_arrive() { ASSERT_TRUE(echo(hid, Bytes(kEchoMax, 1))); }
+
   sim::VirtualPedal pedal{{.pacing = false}};
   RecordingSink events;
   HidState hid{[this]() -> Result<std::unique_ptr<HidLibrary>> { return sim::virtual_hid_library(pedal, nullptr); },
                events};
 };
+
+// Long enough for several frames at the default rate; nothing may arrive meanwhile. A busy machine can only
+// make the pedal send fewer, never more.
+constexpr auto kQuietSpell = 300ms;
 
 TEST_F(Streams, SubscribeSendsItsThreeBytesAndFramesFollow) {
   ASSERT_TRUE(stream_subscribe(hid, 0, true, 4));
@@ -39,21 +48,22 @@ TEST_F(Streams, SubscribeSendsItsThreeBytesAndFramesFollow) {
   EXPECT_TRUE(events.take("hid://telem-frame"));
   ASSERT_TRUE(stream_subscribe(hid, 0, false, 0));
   ASSERT_TRUE(stream_subscribe(hid, 2, false, 0));
-  std::this_thread::sleep_for(50ms);  // frames already on their way
+  let_frames_under_way_arrive();
   const size_t viz = events.count("hid://viz-frame");
   const size_t telemetry = events.count("hid://telem-frame");
-  std::this_thread::sleep_for(200ms);
+  std::this_thread::sleep_for(kQuietSpell);
+  let_frames_under_way_arrive();
   EXPECT_EQ(events.count("hid://viz-frame"), viz);
   EXPECT_EQ(events.count("hid://telem-frame"), telemetry);
 }
 
-TEST_F(Streams, TheRateDividerSetsTheFrameRate) {
-  ASSERT_TRUE(stream_subscribe(hid, 2, true, 10));  // one frame every 330 ms
-  std::this_thread::sleep_for(1000ms);
+// The schedule itself (one frame every n x 33 ms) is the pedal's, tested with explicit time points beside it.
+TEST_F(Streams, ASlowedStreamKeepsComing) {
+  ASSERT_TRUE(stream_subscribe(hid, 2, true, 10));
+  const Bytes sent = pedal.received().back().payload;
+  EXPECT_EQ(Bytes(sent.begin(), sent.begin() + 3), (Bytes{2, 1, 10}));
+  EXPECT_TRUE(events.wait_count("hid://telem-frame", 3));
   ASSERT_TRUE(stream_subscribe(hid, 2, false, 0));
-  const size_t slow = events.count("hid://telem-frame");
-  EXPECT_GE(slow, 2u);
-  EXPECT_LE(slow, 5u);
   EXPECT_EQ(events.count("hid://error"), 0u);
 }
 
@@ -61,13 +71,13 @@ TEST_F(Streams, AStalledStreamSendsNothingUntilItResumes) {
   ASSERT_TRUE(stream_subscribe(hid, 2, true, 0));
   ASSERT_TRUE(events.take("hid://telem-frame"));
   pedal.stall_streams(true);
-  std::this_thread::sleep_for(50ms);
+  let_frames_under_way_arrive();
   const size_t before = events.count("hid://telem-frame");
-  std::this_thread::sleep_for(300ms);
+  std::this_thread::sleep_for(kQuietSpell);
+  let_frames_under_way_arrive();
   EXPECT_EQ(events.count("hid://telem-frame"), before);
   pedal.stall_streams(false);
-  std::this_thread::sleep_for(300ms);
-  EXPECT_GT(events.count("hid://telem-frame"), before);
+  EXPECT_TRUE(events.wait_count("hid://telem-frame", before + 1));
 }
 
 TEST_F(Streams, SubscribeErrors) {

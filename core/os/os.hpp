@@ -50,12 +50,17 @@ using WriteProgress = std::function<void(std::string_view phase, std::uint64_t d
 
 inline constexpr std::size_t kVerifiedWritePiece = 65536;
 
-// Writes `bytes` to `path` (created 0666 before the umask, or truncated) in pieces of `piece_size`, flushes it to
-// the device, reads it back past the file cache and compares. Progress goes out at the start of each phase and
-// after each piece. Every failure removes the file and gives one of "create failed: {}", "write failed: {}",
-// "sync failed: {}", "re-open failed: {}", "read-back failed: {}" or
-// "verify mismatch near offset {} (removed the broken file — try again)".
+// Runs on the open file once all its bytes are written, before the flush: the seam for a drive that breaks.
+using AfterWrite = std::function<void(int fd)>;
+
+// Writes `bytes` to a hidden temporary file beside `path` (".vorlane-<16 hex digits>.tmp", created 0666 before
+// the umask) in pieces of `piece_size`, flushes it to the device, reads it back past the file cache, compares, and
+// then renames it onto `path`, replacing a file there. Progress goes out at the start of each phase and after each
+// piece. Every failure removes the temporary file and leaves `path` as it was, and gives one of
+// "create failed: {}", "write failed: {}", "sync failed: {}", "re-open failed: {}", "read-back failed: {}",
+// "verify mismatch near offset {} (removed the broken file — try again)" or "rename failed: {}".
 Status write_verified(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                      const WriteProgress& progress, std::size_t piece_size = kVerifiedWritePiece);
+                      const WriteProgress& progress, std::size_t piece_size = kVerifiedWritePiece,
+                      const AfterWrite& after_write = {});
 
 }  // namespace vorlane::os

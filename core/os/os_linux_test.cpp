@@ -268,6 +268,16 @@ class VerifiedWrite : public ::testing::Test {
         piece);
   }
 
+  // The file being written: the only hidden temporary file in the folder.
+  fs::path temp_file() const {
+    std::vector<fs::path> temps;
+    for (const auto& e : fs::directory_iterator(dir_.path())) {
+      if (e.path().filename().string().starts_with(".vorlane-")) temps.push_back(e.path());
+    }
+    EXPECT_EQ(temps.size(), 1u);
+    return temps.empty() ? fs::path() : temps.front();
+  }
+
   TestFolder dir_;
   fs::path target_ = dir_.path() / "slot.wav";
   std::vector<ProgressStep> steps_;
@@ -275,9 +285,12 @@ class VerifiedWrite : public ::testing::Test {
 
 TEST_F(VerifiedWrite, WritesTheBytesAndReportsEachPieceOfBothPhases) {
   const auto bytes = pattern_bytes(200000);
-  write_file(target_, std::string(300000, 'x'));  // a longer old file is replaced, not overwritten in part
-  ASSERT_TRUE(write(bytes, kVerifiedWritePiece));
+  const std::string old(300000, 'x');
+  write_file(target_, old);
+  // Until the new file is whole and verified, the name holds the old one, whole.
+  ASSERT_TRUE(write(bytes, kVerifiedWritePiece, [&](const ProgressStep&) { EXPECT_EQ(read_text(target_), old); }));
   EXPECT_EQ(read_text(target_), std::string(bytes.begin(), bytes.end()));
+  EXPECT_EQ(vorlane::testing::names_in(dir_.path()), std::set<std::string>{"slot.wav"});
   const std::vector<ProgressStep> expected = {
       {"write", 0, 200000},       {"write", 65536, 200000},   {"write", 131072, 200000}, {"write", 196608, 200000},
       {"write", 200000, 200000},  {"verify", 0, 200000},      {"verify", 65536, 200000}, {"verify", 131072, 200000},
@@ -294,7 +307,7 @@ TEST_F(VerifiedWrite, WritesAnEmptyFile) {
   EXPECT_EQ(steps_, expected);
 }
 
-TEST_F(VerifiedWrite, FailuresRemoveTheFile) {
+TEST_F(VerifiedWrite, FailuresRemoveTheTemporaryFileAndKeepTheOldOne) {
   const auto bytes = pattern_bytes(12);
   const struct {
     const char* name;
@@ -304,7 +317,7 @@ TEST_F(VerifiedWrite, FailuresRemoveTheFile) {
       {"a byte changed on the device after the flush",
        [&](const ProgressStep& s) {
          if (s.phase == "verify" && s.done == 0) {
-           std::fstream f(target_, std::ios::in | std::ios::out | std::ios::binary);
+           std::fstream f(temp_file(), std::ios::in | std::ios::out | std::ios::binary);
            f.seekp(6);
            f.put(static_cast<char>(bytes[6] ^ 0xFF));
          }
@@ -312,20 +325,22 @@ TEST_F(VerifiedWrite, FailuresRemoveTheFile) {
        "verify mismatch near offset 4 (removed the broken file — try again)"},
       {"the file shrank before the read-back",
        [&](const ProgressStep& s) {
-         if (s.phase == "verify" && s.done == 0) fs::resize_file(target_, 10);
+         if (s.phase == "verify" && s.done == 0) fs::resize_file(temp_file(), 10);
        },
        "read-back failed: unexpected end of file"},
       {"the file vanished before the read-back",
        [&](const ProgressStep& s) {
-         if (s.phase == "write" && s.done == 12) fs::remove(target_);
+         if (s.phase == "write" && s.done == 12) fs::remove(temp_file());
        },
        "re-open failed: No such file or directory (os error 2)"},
   };
   for (const auto& c : cases) {
+    write_file(target_, "old");
     const Status written = write(bytes, 4, c.fault);
     ASSERT_FALSE(written) << c.name;
     EXPECT_EQ(written.error(), c.error) << c.name;
-    EXPECT_FALSE(fs::exists(target_)) << c.name;
+    EXPECT_EQ(read_text(target_), "old") << c.name;
+    EXPECT_EQ(vorlane::testing::names_in(dir_.path()), std::set<std::string>{"slot.wav"}) << c.name;
   }
 }
 
@@ -339,6 +354,7 @@ TEST_F(VerifiedWrite, ReportsAFileThatCannotBeCreated) {
 }
 
 TEST_F(VerifiedWrite, ReportsAWriteTheDeviceRefusesAndRemovesThePart) {
+  write_file(target_, "old file");
   // A file size limit makes the kernel refuse the second piece, as a full drive would.
   rlimit old_limit;
   ::getrlimit(RLIMIT_FSIZE, &old_limit);
@@ -354,7 +370,8 @@ TEST_F(VerifiedWrite, ReportsAWriteTheDeviceRefusesAndRemovesThePart) {
 
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error(), "write failed: File too large (os error 27)");
-  EXPECT_FALSE(fs::exists(target_));
+  EXPECT_EQ(read_text(target_), "old file");
+  EXPECT_EQ(vorlane::testing::names_in(dir_.path()), std::set<std::string>{"slot.wav"});
   const std::vector<ProgressStep> expected = {{"write", 0, 16}, {"write", 8, 16}};
   EXPECT_EQ(steps_, expected);
 }

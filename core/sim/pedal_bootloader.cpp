@@ -26,7 +26,7 @@ FirmwareVersion run_bootloader(const fs::path& drive_folder, FirmwareVersion cur
   const auto bins = firmware::list_fw_bins(*folder);
   if (!bins || bins->empty()) return current;
   const fs::path& image = bins->front();
-  const auto bytes = read_file_bytes(image);
+  const auto bytes = read_file_bytes(image, firmware::kImageFileLimit);
   if (!bytes || !firmware::validate_fw_bin(*bytes)) return current;
   std::error_code ec;
   fs::remove(image, ec);

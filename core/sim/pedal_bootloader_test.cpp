@@ -84,6 +84,7 @@ TEST(PedalBootloader, AnInstalledImageIsPickedUpAfterEject) {
   EXPECT_EQ(names_in(drive_folder.path() / "Firmware"), std::set<std::string>{"next.bin"});
 
   ASSERT_EQ(drive.msc_eject().value(), kVirtualDiskName);
+  for (int i = 0; i < 500 && !link.pedal.present(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(link.pedal.present());
   ASSERT_TRUE(link.hid.connect(std::nullopt));
   const auto after = link::device_info(link.hid);
@@ -91,6 +92,36 @@ TEST(PedalBootloader, AnInstalledImageIsPickedUpAfterEject) {
   EXPECT_EQ(std::tuple(after->fw_major, after->fw_minor, after->fw_patch),
             std::tuple(before->fw_major, before->fw_minor, static_cast<uint8_t>(before->fw_patch + 1)));
   EXPECT_TRUE(names_in(drive_folder.path() / "Firmware").empty());
+}
+
+// The bootloader has deleted the image by the time the pedal stores the new version: a memory that fails then
+// must be reported, and the pedal still runs what it installed.
+TEST(PedalBootloader, AnInstalledVersionThatCannotBeSavedIsReported) {
+  TestFolder folder;
+  write_file(folder.path() / "blocked", "");
+  std::mutex mutex;
+  std::vector<std::string> reports;
+  VirtualPedalOptions options = testing::unpaced();
+  options.state_folder = folder.path() / "blocked" / "pedal";
+  options.report = [&](const std::string& text) {
+    std::lock_guard lock(mutex);
+    reports.push_back(text);
+  };
+  VirtualPedal pedal(options);
+  fs::create_directory(folder.path() / "Firmware");
+  write_file(folder.path() / "Firmware" / "fw.bin", kFirmware);
+
+  pedal.start_after_eject(folder.path());
+  for (int i = 0; i < 500 && !pedal.present(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(pedal.present());
+  EXPECT_EQ(pedal.state().firmware, (FirmwareVersion{1, 6, 1}));
+  EXPECT_TRUE(names_in(folder.path() / "Firmware").empty());
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].rfind("firmware 1.6.1 is installed but could not be saved; the pedal will start with 1.6.0 "
+                             "next time: ",
+                             0),
+            0u);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "core/sim/pedal_model.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "core/sim/pedal_screen.hpp"
@@ -16,7 +18,6 @@ namespace status = link::status;
 constexpr uint8_t kProtocolVersion = 2;
 constexpr uint8_t kOlderProtocolVersion = 1;
 constexpr uint16_t kProductId = 0x5750;
-constexpr uint8_t kCauseHidRecall = 2;
 constexpr uint8_t kStorageMode = 0x01;
 constexpr uint8_t kKeepBank = 255;
 constexpr size_t kScopeModeId = 222;
@@ -54,6 +55,13 @@ link::Bytes bank_bytes(const link::BankAssign& banks) {
   return out;
 }
 
+// The position of a footswitch (0 L, 1 C, 2 R) within a bank of the table, which orders them C, L, R.
+constexpr std::array<uint8_t, 3> kBankPosition{1, 0, 2};
+// The footswitch pairs that switch banks, by the BANK SW setting (global 257): L+R, L+C, C+R.
+constexpr std::array<std::array<uint8_t, 2>, 3> kBankPairs{{{0, 2}, {0, 1}, {1, 2}}};
+constexpr uint8_t kBankCount = 3;
+constexpr size_t kBankSwitchGlobal = 1;  // id 257
+
 // Requests the older firmware does not know.
 bool newer_request(uint8_t t) {
   return t == type::kStatusRead || t == type::kEngageCtrl || t == type::kBankAssignRead || t == type::kBankAssignWrite;
@@ -63,10 +71,10 @@ bool newer_request(uint8_t t) {
 
 PedalModel::PedalModel(PedalModelOptions options, Clock::time_point now)
     : options_(std::move(options)), start_(now), engage_changed_(now) {
-  const FirmwareVersion firmware = options_.older_firmware ? kOlderFirmware : kCurrentFirmware;
   std::optional<PedalState> kept;
   if (options_.state_folder) kept = load_pedal_state(*options_.state_folder);
-  state_ = kept ? *kept : factory_state(firmware);
+  state_ = kept ? *kept : factory_state(kCurrentFirmware);
+  if (options_.older_firmware) state_.firmware = kOlderFirmware;
 }
 
 PedalModel::~PedalModel() {
@@ -75,7 +83,7 @@ PedalModel::~PedalModel() {
 
 Reply PedalModel::handle(const link::Message& request, Clock::time_point now) {
   if (request.type == 0 || request.type > 0x3F) return {};  // not a request: the pedal ignores it
-  if (options_.older_firmware && newer_request(request.type)) return status_reply(request, status::kUnsupported);
+  if (older() && newer_request(request.type)) return status_reply(request, status::kUnsupported);
   return answer(request, now);
 }
 
@@ -94,8 +102,7 @@ Reply PedalModel::answer(const link::Message& request, Clock::time_point now) {
 
     case type::kDeviceInfo: {
       const FirmwareVersion& fw = state_.firmware;
-      link::Bytes info{options_.older_firmware ? kOlderProtocolVersion : kProtocolVersion, fw.major, fw.minor, fw.patch,
-                       0};
+      link::Bytes info{older() ? kOlderProtocolVersion : kProtocolVersion, fw.major, fw.minor, fw.patch, 0};
       append_le16(info, kProductId);
       info.insert(info.end(), {0, 0});  // self-check counters of a healthy pedal
       return ok(std::move(info));
@@ -119,19 +126,14 @@ Reply PedalModel::answer(const link::Message& request, Clock::time_point now) {
       if (p.size() < 1 + library::kImageSize + 2 || p[0] >= kSlotCount) return bad_arg();
       const auto image = checked_image(p, 1);
       if (!image) return status_reply(request, status::kCrcError);
-      const bool stored = store([&](PedalState& s) { s.slots[p[0]] = {true, *image}; });
+      const Status stored = store([&](PedalState& s) { s.slots[p[0]] = {true, *image}; });
       return stored ? ok() : status_reply(request, status::kStorageError);
     }
 
     case type::kPresetRecall: {
       if (p[0] >= kSlotCount || p[1] >= 3) return bad_arg();
-      state_.edit_buffer = state_.slots[p[0]].image;
-      state_.current_slot = p[0];
-      state_.footswitch = p[1];
-      set_engaged(true, now);
-      unsaved_sound_ = true;
       Reply reply = ok();
-      reply.messages.push_back(message(type::kNotifyPresetChange, notify_seq_++, {p[0], kCauseHidRecall}));
+      reply.messages.push_back(play(p[0], p[1], kCauseHidRecall, now));
       return reply;
     }
 
@@ -153,7 +155,7 @@ Reply PedalModel::answer(const link::Message& request, Clock::time_point now) {
       if (!bank_ok || std::any_of(p.begin() + 1, p.begin() + 10, [](uint8_t s) { return s >= kSlotCount; })) {
         return bad_arg();
       }
-      const bool stored = store([&](PedalState& s) {
+      const Status stored = store([&](PedalState& s) {
         if (p[0] != kKeepBank) s.banks.current_bank = p[0];
         std::copy_n(p.begin() + 1, s.banks.assigns.size(), s.banks.assigns.begin());
       });
@@ -203,7 +205,7 @@ Reply PedalModel::answer(const link::Message& request, Clock::time_point now) {
       for (size_t i = 0; i < n; ++i) {
         const uint16_t id = le16(p, 1 + 2 * i);
         const bool global = id >= kFirstGlobalId;
-        if (id >= kEndOfIds || (global && options_.older_firmware)) return bad_arg();
+        if (id >= kEndOfIds || (global && older())) return bad_arg();
         append_le16(pairs, id);
         pairs.push_back(global ? state_.globals[id - kFirstGlobalId] : state_.edit_buffer[id]);
       }
@@ -237,7 +239,7 @@ std::vector<link::Message> PedalModel::take_due_frames(Clock::time_point now) {
                            .color = library::image_color(state_.edit_buffer),
                            .rms = view.rms,
                            // Older firmware sends no status bits: bit 7 clear.
-                           .state = options_.older_firmware ? uint8_t{0} : status_bits(state_),
+                           .state = older() ? uint8_t{0} : status_bits(state_),
                            .samples = view.samples};
       payload = scope_payload(frame);
     } else {
@@ -252,14 +254,78 @@ void PedalModel::restart() {
   power_up(state_);
   streams_.clear();
   engage_from_ = 0;
+  held_.reset();
 }
 
-link::Message PedalModel::turn_knob(uint16_t id, uint8_t value) {
-  if (param_ok(id, value)) set_param(id, value);
+Result<link::Message> PedalModel::turn_knob(uint16_t id, uint8_t value) {
+  if (id >= kEndOfIds) return fail(fmt::format("the pedal has no parameter {} (ids 0–{})", id, kEndOfIds - 1));
+  if (id >= kFirstGlobalId && older()) {
+    return fail(fmt::format("firmware {}.{}.{} has no global settings (id {})", state_.firmware.major,
+                            state_.firmware.minor, state_.firmware.patch, id));
+  }
+  if (!param_ok(id, value)) {
+    return fail(fmt::format("global {} takes 0–{}, got {}", id, kGlobalMax[id - kFirstGlobalId], value));
+  }
+  set_param(id, value);
   link::Bytes pairs{1};
   append_le16(pairs, id);
   pairs.push_back(value);
   return message(type::kNotifyParam, notify_seq_++, std::move(pairs));
+}
+
+Result<std::vector<link::Message>> PedalModel::press_footswitch(uint8_t footswitch, bool hold, Clock::time_point now) {
+  if (held_ && *held_ != footswitch) {
+    const std::array<uint8_t, 2> pair{std::min(*held_, footswitch), std::max(*held_, footswitch)};
+    held_.reset();
+    const uint8_t bank_switch = state_.globals[kBankSwitchGlobal];
+    if (bank_switch < kBankPairs.size() && pair == kBankPairs[bank_switch]) return next_bank();
+    return std::vector<link::Message>{};
+  }
+  if (hold) {
+    held_ = footswitch;
+    return std::vector<link::Message>{};
+  }
+  held_.reset();
+  if (state_.engaged && state_.footswitch == footswitch) {
+    set_engaged(false, now);
+    return std::vector<link::Message>{};
+  }
+  const uint8_t bank = state_.banks.current_bank < kBankCount ? state_.banks.current_bank : 0;
+  const uint8_t slot = state_.banks.assigns[bank * 3 + kBankPosition[footswitch]];
+  return std::vector<link::Message>{play(slot, footswitch, kCauseOnPedal, now)};
+}
+
+link::Message PedalModel::recall(uint8_t slot, Clock::time_point now) {
+  return play(slot, state_.footswitch, kCauseOnPedal, now);
+}
+
+std::vector<link::Message> PedalModel::set_sample_editing(bool on) {
+  const bool leaving = state_.sample_editing && !on;
+  state_.sample_editing = on;
+  if (!leaving || state_.current_slot == kNoSlot) return {};
+  return {message(type::kNotifyPresetChange, notify_seq_++, {state_.current_slot, kCauseOnPedal})};
+}
+
+Status PedalModel::install_firmware(FirmwareVersion version) {
+  state_.firmware = version;
+  return save();
+}
+
+link::Message PedalModel::play(uint8_t slot, uint8_t footswitch, uint8_t cause, Clock::time_point now) {
+  state_.edit_buffer = state_.slots[slot].image;
+  state_.current_slot = slot;
+  state_.footswitch = footswitch;
+  set_engaged(true, now);
+  unsaved_sound_ = true;
+  return message(type::kNotifyPresetChange, notify_seq_++, {slot, cause});
+}
+
+Result<std::vector<link::Message>> PedalModel::next_bank() {
+  const Status stored = store([](PedalState& s) { s.banks.current_bank = (s.banks.current_bank + 1) % kBankCount; });
+  if (!stored) return fail(stored.error());
+  // Older firmware has a bank table but does not tell the host about it.
+  if (older()) return std::vector<link::Message>{};
+  return std::vector<link::Message>{message(type::kNotifyBankAssign, notify_seq_++, bank_bytes(state_.banks))};
 }
 
 link::Bytes PedalModel::image_response(link::Bytes head, const library::Image& image) {
@@ -271,7 +337,7 @@ link::Bytes PedalModel::image_response(link::Bytes head, const library::Image& i
 
 bool PedalModel::param_ok(uint16_t id, uint8_t value) const {
   if (id < kFirstGlobalId) return true;
-  return id < kEndOfIds && !options_.older_firmware && value <= kGlobalMax[id - kFirstGlobalId];
+  return id < kEndOfIds && !older() && value <= kGlobalMax[id - kFirstGlobalId];
 }
 
 void PedalModel::set_param(uint16_t id, uint8_t value) {
@@ -297,19 +363,19 @@ double PedalModel::engage_level(Clock::time_point now) const {
 
 double PedalModel::seconds(Clock::time_point now) const { return std::chrono::duration<double>(now - start_).count(); }
 
-bool PedalModel::store(const std::function<void(PedalState&)>& change) {
+Status PedalModel::store(const std::function<void(PedalState&)>& change) {
   PedalState before = state_;
   change(state_);
-  if (save()) return true;
-  state_ = std::move(before);
-  return false;
+  Status saved = save();
+  if (!saved) state_ = std::move(before);
+  return saved;
 }
 
-bool PedalModel::save() {
-  if (!options_.state_folder) return true;
-  if (!save_pedal_state(*options_.state_folder, state_)) return false;
+Status PedalModel::save() {
+  if (!options_.state_folder) return {};
+  if (Status saved = save_pedal_state(*options_.state_folder, state_); !saved) return saved;
   unsaved_sound_ = false;
-  return true;
+  return {};
 }
 
 }  // namespace vorlane::sim

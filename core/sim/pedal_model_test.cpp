@@ -174,5 +174,33 @@ TEST(PedalModel, AFailedStoreIsAStorageError) {
   EXPECT_EQ(answer_status(model, request(type::kParamSet, {1, 17, 0, 1})), status::kOk);  // only the sound
 }
 
+TEST(PedalModel, ItsFirmwareVersionDecidesWhichRequestsItKnows) {
+  PedalModel model({});
+  const struct {
+    FirmwareVersion version;
+    uint8_t status;
+  } cases[] = {
+      {kOlderFirmware, status::kUnsupported}, {{1, 2, 255}, status::kUnsupported}, {kFirstNewerFirmware, status::kOk}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(model.install_firmware(c.version));
+    EXPECT_EQ(answer_status(model, request(type::kStatusRead, {})), c.status);
+    EXPECT_EQ(answer_status(model, request(type::kBankAssignRead, {})), c.status);
+    EXPECT_EQ(answer_status(model, request(type::kParamGet, {1, 0x01, 0x01})),
+              c.status == status::kOk ? status::kOk : status::kBadArg);
+  }
+}
+
+TEST(PedalModel, ABankThatCannotBeStoredStaysAsItWas) {
+  TestFolder folder;
+  vorlane::testing::write_file(folder.path() / "blocked", "");
+  PedalModel model({.state_folder = folder.path() / "blocked" / "pedal"});
+  ASSERT_TRUE(model.press_footswitch(0, true, Clock::now()));
+  const auto stepped = model.press_footswitch(2, false, Clock::now());
+  ASSERT_FALSE(stepped);
+  EXPECT_FALSE(stepped.error().empty());
+  EXPECT_EQ(model.state().banks.current_bank, 0);
+  EXPECT_EQ(model.held_footswitch(), std::nullopt);
+}
+
 }  // namespace
 }  // namespace vorlane::sim

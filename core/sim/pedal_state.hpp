@@ -20,12 +20,16 @@ struct FirmwareVersion {
   uint8_t major = 0;
   uint8_t minor = 0;
   uint8_t patch = 0;
-  bool operator==(const FirmwareVersion&) const = default;
+  auto operator<=>(const FirmwareVersion&) const = default;
 };
 
 inline constexpr FirmwareVersion kCurrentFirmware{1, 6, 0};
-// Before the status, bypass, bank and global-settings requests existed.
+// The first firmware with the status, bypass, bank-table and global-settings requests.
+inline constexpr FirmwareVersion kFirstNewerFirmware{1, 3, 0};
+// One from before them.
 inline constexpr FirmwareVersion kOlderFirmware{1, 2, 3};
+
+inline bool is_older_firmware(const FirmwareVersion& version) { return version < kFirstNewerFirmware; }
 
 struct Slot {
   bool exists = false;

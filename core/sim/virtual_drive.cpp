@@ -36,6 +36,11 @@ void VirtualDrive::attach() {
   mounted_at_ = std::chrono::steady_clock::now() + mount_delay_;
 }
 
+void VirtualDrive::detach() {
+  std::lock_guard lock(mutex_);
+  mounted_at_.reset();
+}
+
 void VirtualDrive::on_eject(std::function<void()> hook) {
   std::lock_guard lock(mutex_);
   eject_hook_ = std::move(hook);
@@ -76,11 +81,8 @@ Status VirtualDrive::write_verified(const fs::path& path, std::span<const std::u
   }
   if (!kept || *kept >= bytes.size()) return Drive::write_verified(path, bytes, progress);
   // Everything is written, but the drive holds on to the first bytes only: the read-back has to notice.
-  return Drive::write_verified(path, bytes, [&](std::string_view phase, std::uint64_t done, std::uint64_t total) {
-    if (phase == "write" && done == total) {
-      [[maybe_unused]] const int cut = ::truncate(path.c_str(), static_cast<off_t>(*kept));
-    }
-    if (progress) progress(phase, done, total);
+  return os::write_verified(path, bytes, progress, os::kVerifiedWritePiece, [&](int fd) {
+    [[maybe_unused]] const int cut = ::ftruncate(fd, static_cast<off_t>(*kept));
   });
 }
 

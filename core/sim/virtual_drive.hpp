@@ -24,6 +24,8 @@ class VirtualDrive final : public storage::Drive {
 
   // The pedal switched to storage mode: the drive is there now and mounted after the delay. Any thread.
   void attach();
+  // The pedal's cable was pulled while it was a drive: gone without an eject. Any thread.
+  void detach();
   // Called, outside any lock, each time an eject takes the drive away: the pedal comes back in HID mode.
   void on_eject(std::function<void()> hook);
   // Fault for tests: each file written from now on keeps only its first `bytes` bytes, as on a drive pulled out

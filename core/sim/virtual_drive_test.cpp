@@ -84,5 +84,34 @@ TEST(VirtualDrive, AWriteThatFailsPartWayLeavesNoNewFileAndPutsTheOldOneBack) {
   EXPECT_EQ(names_in(slot), std::set<std::string>{"loop.wav"});
 }
 
+// The new file breaks after 1000 bytes, and so does putting back an old file larger than that: the error says
+// where the old file's copy is, and the copy is whole.
+TEST(VirtualDrive, AnOldFileThatCannotBePutBackIsNamedWithItsCopy) {
+  TestFolder folder;
+  VirtualDrive drive(folder.path() / "drive", std::chrono::milliseconds(0));
+  drive.attach();
+  const fs::path app = folder.path() / "app";
+  fs::create_directories(app / "library/tables");
+  const auto wav = storage::fixture::pcm16_mono_wav(48000, storage::fixture::sine16(100, 48000, 4096));
+  write_file(app / "library/tables/loop.wav", std::string(wav.begin(), wav.end()));
+  const fs::path slot = folder.path() / "drive/TABLE/TABLE4";
+  const auto old = storage::fixture::pcm16_mono_wav(48000, storage::fixture::sine16(300, 48000, 8192));
+  const std::string old_bytes(old.begin(), old.end());
+  fs::create_directories(slot);
+  write_file(slot / "old.wav", old_bytes);
+
+  vorlane::testing::RecordingSink sink;
+  drive.break_writes_after(1000);
+  const auto placed =
+      storage::storage_import_wav(app, drive, sink, "table", 4, (app / "library/tables/loop.wav").string(), "auto");
+  const fs::path copy = app / "replaced slot files/TABLE4/old.wav";
+  EXPECT_EQ(placed.error(),
+            "read-back failed: unexpected end of file; putting old.wav back failed (read-back failed: unexpected end "
+            "of file): its copy is at " +
+                copy.string());
+  EXPECT_EQ(vorlane::testing::read_text(copy), old_bytes);
+  EXPECT_EQ(names_in(slot), std::set<std::string>{});  // neither a broken file nor a temporary one
+}
+
 }  // namespace
 }  // namespace vorlane::sim

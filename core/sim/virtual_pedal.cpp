@@ -1,8 +1,12 @@
 #include "core/sim/virtual_pedal.hpp"
 
+#include <fmt/format.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <deque>
 #include <random>
+#include <utility>
 
 #include "core/sim/pedal_bootloader.hpp"
 #include "core/text.hpp"
@@ -16,9 +20,8 @@ constexpr auto kReportInterval = std::chrono::milliseconds(1);
 constexpr size_t kHostBufferReports = 64;
 // A stream frame is skipped while this many reports still wait for the IN endpoint (a screen capture, say).
 constexpr size_t kBusyReports = 8;
-// A pedal that leaves HID mode does so once its answer is out; a restarting one is back after this long.
+// A pedal that leaves HID mode does so once its answer is out.
 constexpr auto kLeaveAfterAnswer = std::chrono::milliseconds(20);
-constexpr auto kRestartTime = std::chrono::milliseconds(500);
 constexpr size_t kReceivedKept = 32768;
 
 bool is_response(uint8_t type) { return type >= 0x81 && type <= 0xBF; }
@@ -31,8 +34,16 @@ struct VirtualPedal::Shared {
   std::condition_variable_any host_cv;   // input for the host
   std::condition_variable_any pedal_cv;  // requests for the pedal
   bool pacing = true;
-  bool plugged = true;
+  bool plugged = true;   // a HID device the host sees
+  bool cable = true;     // the USB cable is in
+  bool storage = false;  // in storage mode: a drive, not a HID device
   bool open = false;
+  // A restart under way: when the pedal is back, and the drive its bootloader looks at first (after an eject).
+  std::optional<Clock::time_point> back_at;
+  std::optional<std::filesystem::path> boot_drive;
+  std::chrono::milliseconds restart_time{};
+  bool rescheduled = false;  // the pedal's thread has a new time to wake at
+  bool wake_host = false;    // the host's read returns at once
 
   std::deque<link::Report> inbound;
   Clock::time_point out_slot{};  // next free host-to-pedal slot
@@ -42,6 +53,7 @@ struct VirtualPedal::Shared {
   struct Outgoing {
     Clock::time_point not_before;
     std::deque<link::Bytes> reports;
+    std::optional<size_t> sendable;  // held: how many reports may still go before it waits for a release
   };
   std::deque<Outgoing> outgoing;
   size_t turn = 0;                // the message whose turn comes first
@@ -53,11 +65,22 @@ struct VirtualPedal::Shared {
   std::chrono::milliseconds delay{0};
   std::optional<uint8_t> answer_next;
   std::optional<size_t> shorten_next;
+  std::optional<size_t> lose_chunk;
+  std::optional<size_t> hold_after;
   bool streams_stalled = false;
   Loss loss;
   std::mt19937 random{1};
   std::deque<link::Message> received;
-  std::function<void()> storage_mode_hook;
+  std::function<void(bool)> storage_mode_hook;
+
+  void restart_in(std::optional<std::filesystem::path> drive) {
+    plugged = false;
+    back_at = Clock::now() + restart_time;
+    boot_drive = std::move(drive);
+    rescheduled = true;
+    host_cv.notify_all();
+    pedal_cv.notify_all();
+  }
 
   bool chance(double p) { return p > 0 && std::uniform_real_distribution<double>(0, 1)(random) < p; }
 
@@ -68,6 +91,7 @@ struct VirtualPedal::Shared {
     std::optional<std::pair<size_t, Clock::time_point>> next;
     for (size_t k = 0; k < outgoing.size(); ++k) {
       const size_t i = (turn + k) % outgoing.size();
+      if (outgoing[i].sendable == 0u) continue;
       const auto at = std::max(outgoing[i].not_before, next_slot) + transfer;
       if (!next || at < next->second) next = {i, at};
     }
@@ -92,6 +116,7 @@ struct VirtualPedal::Shared {
       }
       host_buffer.push_back(std::move(outgoing[i].reports.front()));
       outgoing[i].reports.pop_front();
+      if (outgoing[i].sendable) --*outgoing[i].sendable;
       next_slot = at;
       if (outgoing[i].reports.empty()) {
         outgoing.erase(outgoing.begin() + static_cast<std::ptrdiff_t>(i));
@@ -120,12 +145,27 @@ struct VirtualPedal::Shared {
     host_cv.notify_all();
   }
 
-  void schedule(const link::Message& message, Clock::duration extra_delay) {
-    auto encoded = link::encode_message(message.type, message.seq, message.payload);
-    if (!encoded) return;
+  // The message's reports, less the one at `lost`; none when it cannot be encoded.
+  static std::deque<link::Bytes> reports_of(const link::Message& message, std::optional<size_t> lost = {}) {
     std::deque<link::Bytes> reports;
-    for (const auto& r : *encoded) reports.emplace_back(r.begin(), r.end());
-    schedule(std::move(reports), extra_delay);
+    auto encoded = link::encode_message(message.type, message.seq, message.payload);
+    if (!encoded) return reports;
+    for (size_t i = 0; i < encoded->size(); ++i) {
+      if (i != lost) reports.emplace_back((*encoded)[i].begin(), (*encoded)[i].end());
+    }
+    return reports;
+  }
+
+  void schedule(const link::Message& message, Clock::duration extra_delay) {
+    if (auto reports = reports_of(message); !reports.empty()) schedule(std::move(reports), extra_delay);
+  }
+
+  // A response, with the faults set for the next one. Call with the mutex held.
+  void schedule_response(const link::Message& message) {
+    auto reports = reports_of(message, std::exchange(lose_chunk, std::nullopt));
+    if (reports.empty()) return;
+    schedule(std::move(reports), delay);
+    outgoing.back().sendable = std::exchange(hold_after, std::nullopt);
   }
 };
 
@@ -168,6 +208,8 @@ class VirtualDevice final : public link::HidDevice {
       if (!shared_->plugged) return fail(os_error_text(ENODEV));
       const auto now = Clock::now();
       shared_->arrive(now);
+      // A wake asks the host to look at its own queue before reading on: any return does that.
+      const bool woken = std::exchange(shared_->wake_host, false);
       if (!shared_->host_buffer.empty()) {
         const link::Bytes bytes = std::move(shared_->host_buffer.front());
         shared_->host_buffer.pop_front();
@@ -175,11 +217,19 @@ class VirtualDevice final : public link::HidDevice {
         std::copy_n(bytes.begin(), n, buffer.begin());
         return n;
       }
-      if (now >= deadline) return 0;
+      if (woken || now >= deadline) return 0;
       auto until = deadline;
       if (const auto next = shared_->next_report()) until = std::min(until, next->second);
       shared_->host_cv.wait_until(lock, until);
     }
+  }
+
+  std::function<void()> read_waker() override {
+    return [shared = shared_] {
+      std::lock_guard lock(shared->mutex);
+      shared->wake_host = true;
+      shared->host_cv.notify_all();
+    };
   }
 
  private:
@@ -189,8 +239,12 @@ class VirtualDevice final : public link::HidDevice {
 }  // namespace
 
 VirtualPedal::VirtualPedal(VirtualPedalOptions options)
-    : shared_(std::make_shared<Shared>()), model_(PedalModelOptions{options.state_folder, options.older_firmware}) {
+    : shared_(std::make_shared<Shared>()),
+      model_(PedalModelOptions{options.state_folder, options.older_firmware}),
+      report_(std::move(options.report)) {
   shared_->pacing = options.pacing;
+  shared_->restart_time = options.restart_time;
+  if (!report_) report_ = [](const std::string& text) { fmt::print(stderr, "virtual pedal: {}\n", text); };
   thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
 }
 
@@ -210,6 +264,7 @@ Result<std::unique_ptr<link::HidDevice>> VirtualPedal::open() {
   if (!shared_->plugged) return fail(os_error_text(ENOENT));
   if (shared_->open) return fail(os_error_text(EBUSY));
   shared_->open = true;
+  shared_->wake_host = false;
   shared_->inbound.clear();
   shared_->outgoing.clear();
   shared_->host_buffer.clear();
@@ -217,22 +272,41 @@ Result<std::unique_ptr<link::HidDevice>> VirtualPedal::open() {
 }
 
 void VirtualPedal::unplug() {
-  std::lock_guard lock(shared_->mutex);
-  shared_->plugged = false;
-  shared_->host_cv.notify_all();
+  std::function<void(bool)> drive_gone;
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->cable = false;
+    shared_->plugged = false;
+    shared_->host_cv.notify_all();
+    if (shared_->storage) drive_gone = shared_->storage_mode_hook;
+  }
+  if (drive_gone) drive_gone(false);
 }
 
 void VirtualPedal::replug() {
-  std::lock_guard lock(shared_->mutex);
-  shared_->plugged = true;
+  std::function<void(bool)> drive_back;
+  {
+    std::lock_guard lock(shared_->mutex);
+    if (shared_->cable) return;
+    shared_->cable = true;
+    if (shared_->storage) {
+      drive_back = shared_->storage_mode_hook;
+    } else if (!shared_->back_at) {
+      shared_->plugged = true;
+    }
+  }
+  if (drive_back) drive_back(true);
 }
 
 void VirtualPedal::start_after_eject(const std::filesystem::path& drive_folder) {
-  {
-    std::lock_guard lock(model_mutex_);
-    model_.install_firmware(run_bootloader(drive_folder, model_.state().firmware));
-  }
-  replug();
+  std::lock_guard lock(shared_->mutex);
+  shared_->storage = false;
+  shared_->restart_in(drive_folder);
+}
+
+void VirtualPedal::set_restart_time(std::chrono::milliseconds time) {
+  std::lock_guard lock(shared_->mutex);
+  shared_->restart_time = time;
 }
 
 void VirtualPedal::drop_responses(int count) {
@@ -255,6 +329,22 @@ void VirtualPedal::shorten_next_response(size_t bytes) {
   shared_->shorten_next = bytes;
 }
 
+void VirtualPedal::lose_chunk_of_next_response(size_t index) {
+  std::lock_guard lock(shared_->mutex);
+  shared_->lose_chunk = index;
+}
+
+void VirtualPedal::hold_next_response_after(size_t chunks) {
+  std::lock_guard lock(shared_->mutex);
+  shared_->hold_after = chunks;
+}
+
+void VirtualPedal::release_held_response() {
+  std::lock_guard lock(shared_->mutex);
+  for (auto& message : shared_->outgoing) message.sendable.reset();
+  shared_->host_cv.notify_all();
+}
+
 void VirtualPedal::corrupt_next_checksum(uint16_t stored) {
   std::lock_guard lock(model_mutex_);
   model_.corrupt_next_checksum(stored);
@@ -264,6 +354,20 @@ void VirtualPedal::set_loss(const Loss& loss) {
   std::lock_guard lock(shared_->mutex);
   shared_->loss = loss;
   shared_->random.seed(loss.seed);
+}
+
+void VirtualPedal::set_faults(const Faults& faults) {
+  {
+    std::lock_guard lock(model_mutex_);
+    model_.corrupt_next_checksum(faults.bad_checksum);
+  }
+  std::lock_guard lock(shared_->mutex);
+  shared_->drop_responses = faults.drop_responses;
+  shared_->delay = faults.delay;
+  shared_->answer_next = faults.status;
+  shared_->shorten_next = faults.short_response;
+  shared_->loss = faults.loss;
+  shared_->random.seed(faults.loss.seed);
 }
 
 void VirtualPedal::stall_streams(bool stalled) {
@@ -281,28 +385,69 @@ void VirtualPedal::send_message(uint8_t type, uint8_t seq, std::span<const uint8
   shared_->schedule(link::Message{type, seq, link::Bytes(payload.begin(), payload.end())}, {});
 }
 
-void VirtualPedal::on_storage_mode(std::function<void()> hook) {
+void VirtualPedal::on_storage_mode(std::function<void(bool present)> hook) {
   std::lock_guard lock(shared_->mutex);
   shared_->storage_mode_hook = std::move(hook);
 }
 
-void VirtualPedal::turn_knob(uint16_t id, uint8_t value) {
-  link::Message notice;
+Status VirtualPedal::turn_knob(uint16_t id, uint8_t value) {
+  Result<link::Message> notice;
   {
     std::lock_guard lock(model_mutex_);
     notice = model_.turn_knob(id, value);
   }
+  if (!notice) return fail(notice.error());
+  send(*notice);
+  return {};
+}
+
+Status VirtualPedal::press_footswitch(uint8_t footswitch, bool hold) {
+  Result<std::vector<link::Message>> notices;
+  {
+    std::lock_guard lock(model_mutex_);
+    notices = model_.press_footswitch(footswitch, hold, Clock::now());
+  }
+  if (!notices) return fail(notices.error());
+  for (const auto& m : *notices) send(m);
+  return {};
+}
+
+void VirtualPedal::recall(uint8_t slot) {
+  link::Message notice;
+  {
+    std::lock_guard lock(model_mutex_);
+    notice = model_.recall(slot, Clock::now());
+  }
   send(notice);
 }
 
-void VirtualPedal::set_sample_editing(bool on) {
+void VirtualPedal::set_bypassed(bool bypassed) {
   std::lock_guard lock(model_mutex_);
-  model_.set_sample_editing(on);
+  model_.set_bypassed(bypassed, Clock::now());
+}
+
+void VirtualPedal::set_sample_editing(bool on) {
+  std::vector<link::Message> notices;
+  {
+    std::lock_guard lock(model_mutex_);
+    notices = model_.set_sample_editing(on);
+  }
+  for (const auto& m : notices) send(m);
+}
+
+Status VirtualPedal::set_firmware(FirmwareVersion version) {
+  std::lock_guard lock(model_mutex_);
+  return model_.install_firmware(version);
 }
 
 PedalState VirtualPedal::state() const {
   std::lock_guard lock(model_mutex_);
   return model_.state();
+}
+
+std::optional<uint8_t> VirtualPedal::held_footswitch() const {
+  std::lock_guard lock(model_mutex_);
+  return model_.held_footswitch();
 }
 
 std::vector<link::Message> VirtualPedal::received() const {
@@ -334,7 +479,7 @@ void VirtualPedal::send(const link::Message& message) {
     out.payload.resize(std::min(out.payload.size(), *shared_->shorten_next));
     shared_->shorten_next.reset();
   }
-  shared_->schedule(out, shared_->delay);
+  shared_->schedule_response(out);
 }
 
 void VirtualPedal::handle(const link::Message& request) {
@@ -361,15 +506,51 @@ void VirtualPedal::handle(const link::Message& request) {
     model_.leave_hid();
   }
   std::lock_guard lock(shared_->mutex);
-  const auto now = Clock::now();
   if (reply.afterwards == Afterwards::leave_hid) {
     const auto drained = shared_->pacing ? kReportInterval * shared_->queued_reports() : Clock::duration{};
-    leave_at_ = std::max(now, shared_->next_slot) + drained + kLeaveAfterAnswer;
+    leave_at_ = std::max(Clock::now(), shared_->next_slot) + drained + kLeaveAfterAnswer;
   } else {
-    shared_->plugged = false;
-    shared_->host_cv.notify_all();
-    back_at_ = now + kRestartTime;
+    shared_->restart_in(std::nullopt);
   }
+}
+
+void VirtualPedal::leave_for_storage() {
+  std::function<void(bool)> drive_there;
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->plugged = false;
+    shared_->storage = true;
+    shared_->host_cv.notify_all();
+    if (shared_->cable) drive_there = shared_->storage_mode_hook;
+  }
+  if (drive_there) drive_there(true);
+}
+
+void VirtualPedal::come_back() {
+  std::optional<std::filesystem::path> drive;
+  {
+    std::lock_guard lock(shared_->mutex);
+    if (!shared_->back_at || Clock::now() < *shared_->back_at) return;
+    shared_->back_at.reset();
+    drive.swap(shared_->boot_drive);
+  }
+  {
+    std::lock_guard lock(model_mutex_);
+    const FirmwareVersion before = model_.state().firmware;
+    const FirmwareVersion after = drive ? run_bootloader(*drive, before) : before;
+    // The image is gone from the drive by now: a pedal that cannot keep its new version must say so.
+    if (after != before) {
+      if (const Status kept = model_.install_firmware(after); !kept) {
+        report_(
+            fmt::format("firmware {}.{}.{} is installed but could not be saved; the pedal will start with "
+                        "{}.{}.{} next time: {}",
+                        after.major, after.minor, after.patch, before.major, before.minor, before.patch, kept.error()));
+      }
+    }
+    model_.restart();
+  }
+  std::lock_guard lock(shared_->mutex);
+  shared_->plugged = shared_->cable;
 }
 
 void VirtualPedal::run(std::stop_token stop) {
@@ -380,18 +561,19 @@ void VirtualPedal::run(std::stop_token stop) {
       std::lock_guard lock(model_mutex_);
       wake = model_.next_frame_due();
     }
-    for (const auto& at : {leave_at_, back_at_}) {
-      if (at && (!wake || *at < *wake)) wake = at;
-    }
     std::deque<link::Report> reports;
     {
       std::unique_lock lock(shared_->mutex);
-      const auto has_input = [&] { return !shared_->inbound.empty(); };
-      if (wake) {
-        shared_->pedal_cv.wait_until(lock, stop, *wake, has_input);
-      } else {
-        shared_->pedal_cv.wait(lock, stop, has_input);
+      for (const auto& at : {leave_at_, shared_->back_at}) {
+        if (at && (!wake || *at < *wake)) wake = at;
       }
+      const auto woken = [&] { return !shared_->inbound.empty() || shared_->rescheduled; };
+      if (wake) {
+        shared_->pedal_cv.wait_until(lock, stop, *wake, woken);
+      } else {
+        shared_->pedal_cv.wait(lock, stop, woken);
+      }
+      shared_->rescheduled = false;
       reports.swap(shared_->inbound);
     }
     for (const link::Report& report : reports) {
@@ -404,23 +586,9 @@ void VirtualPedal::run(std::stop_token stop) {
     const auto now = Clock::now();
     if (leave_at_ && now >= *leave_at_) {
       leave_at_.reset();
-      std::function<void()> hook;
-      {
-        std::lock_guard lock(shared_->mutex);
-        shared_->plugged = false;
-        shared_->host_cv.notify_all();
-        hook = shared_->storage_mode_hook;
-      }
-      if (hook) hook();
+      leave_for_storage();
     }
-    if (back_at_ && now >= *back_at_) {
-      back_at_.reset();
-      {
-        std::lock_guard lock(model_mutex_);
-        model_.restart();
-      }
-      replug();
-    }
+    come_back();
     std::vector<link::Message> frames;
     {
       std::lock_guard lock(model_mutex_);

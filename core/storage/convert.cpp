@@ -37,6 +37,19 @@ std::uint64_t sample_input_cap(std::uint32_t rate) {
   return std::uint64_t{rate} * kSampleMaxFrames / 24000 + 256;
 }
 
+// The frames the signal's decoding gives: the data's length over bits and channels (the block size may differ).
+std::size_t decodable_frames(const WavInfo& info) {
+  const std::size_t frame_bytes = std::size_t{info.bits / 8u} * info.channels;
+  return frame_bytes == 0 ? 0 : info.data_len / frame_bytes;
+}
+
+// Only the first `cap` frames are decoded: a long recording costs no more than the part that is used.
+Result<std::vector<float>> decode_head(std::span<const std::uint8_t> wav, const WavInfo& info, std::uint64_t cap) {
+  WavInfo head = info;
+  if (decodable_frames(info) > cap) head.data_len = static_cast<std::size_t>(cap) * (info.bits / 8u) * info.channels;
+  return decode_mono_f32(wav, head);
+}
+
 ConvertResult unchanged(std::span<const std::uint8_t> wav, std::string note, std::optional<float> f0) {
   return {{wav.begin(), wav.end()}, std::move(note), f0, false};
 }
@@ -122,17 +135,21 @@ Result<ConvertResult> table_from_pitch(std::span<const std::uint8_t> wav, const 
     return fail(
         fmt::format("sample rate {}Hz too low for the pitch method (need ≥{}Hz)", info.sample_rate, kMinPitchRate));
   }
-  auto decoded = decode_mono_f32(wav, info);
+  // Cut as a sample's input is: the cycles come from the first seven seconds or so, and a huge file cannot
+  // ask for more memory than that.
+  const std::uint64_t cap = sample_input_cap(info.sample_rate);
+  auto decoded = decode_head(wav, info, cap);
   if (!decoded) return fail(decoded.error());
-  auto [signal, rate] = convert_to_data_rate(std::move(*decoded), info.sample_rate);
+  auto [signal, rate] = convert_to_data_rate(std::move(*decoded), info.sample_rate, kSampleMaxFrames);
   normalize_to_1(signal);
+  const std::string used = decodable_frames(info) > cap ? fmt::format(" (first {} frames)", cap) : "";
   const Pdct detector =
       analyze_like_firmware(static_cast<float>(rate), quantize_sample(signal), std::ssize(signal) - 1);
   const bool found = std::ranges::any_of(detector.hist, [](float e) { return e > 0; });
   const float f0 = detector.get_f0();
   const auto period = static_cast<std::size_t>(std::lround(static_cast<float>(rate) / f0));
   if (!found || signal.size() < 2 * period) {
-    return sliced(signal, fmt::format("pitch not found → sliced {}smp → 64×128", info.frames));
+    return sliced(signal, fmt::format("pitch not found → sliced {}smp → 64×128{}", info.frames, used));
   }
 
   std::vector<float> table;
@@ -141,7 +158,7 @@ Result<ConvertResult> table_from_pitch(std::span<const std::uint8_t> wav, const 
     const auto wave = reduce_to_128(std::span(signal).subspan(cycle_start(signal, period, k), period));
     table.insert(table.end(), wave.begin(), wave.end());
   }
-  return finish_table(table, fmt::format("pitch {:.2f}Hz, 64 cycles → 64×128", f0), f0);
+  return finish_table(table, fmt::format("pitch {:.2f}Hz, 64 cycles → 64×128{}", f0, used), f0);
 }
 
 std::string joined(const std::vector<std::string>& notes) {
@@ -199,14 +216,9 @@ Result<ConvertResult> convert_for_sample(std::span<const std::uint8_t> wav) {
   if (info->channels > 1) notes.push_back(fmt::format("{}ch→mono", info->channels));
   if (info->format != kFormatPcm || info->bits != 16) notes.push_back(fmt::format("{}bit→16bit", info->bits));
 
-  // Only the input cap is decoded: a long recording costs no more than the part the pedal can keep.
   const std::uint32_t rate = rate_or_one(*info);
   const std::uint64_t cap = sample_input_cap(rate);
-  const std::size_t frame_bytes = std::size_t{info->bits / 8u} * info->channels;
-  const std::size_t available = frame_bytes == 0 ? 0 : info->data_len / frame_bytes;
-  WavInfo head = *info;
-  if (available > cap) head.data_len = static_cast<std::size_t>(cap) * frame_bytes;
-  auto decoded = decode_mono_f32(wav, head);
+  auto decoded = decode_head(wav, *info, cap);
   if (!decoded) return fail(decoded.error());
 
   if (normalize_to_1(*decoded) > 0) notes.emplace_back("normalized");
@@ -218,7 +230,7 @@ Result<ConvertResult> convert_for_sample(std::span<const std::uint8_t> wav) {
     notes.push_back(fmt::format("{}Hz→{}Hz", rate, data_rate));
   }
   const std::uint32_t header_rate = rate == 44100 || rate == 48000 ? rate : data_rate;
-  if (signal.size() > kSampleMaxFrames || available > cap) {
+  if (signal.size() > kSampleMaxFrames || decodable_frames(*info) > cap) {
     signal.resize(std::min(signal.size(), kSampleMaxFrames));
     notes.push_back(fmt::format("trimmed to first {} samples", signal.size()));
   }

@@ -202,6 +202,22 @@ TEST(ConvertForTable, PitchFallsBackToSlices) {
             "too short (50 samples, need ≥64)");
 }
 
+// Cut as a sample's input is: a long recording gives its cycles from the first 344064 frames at 48 kHz, and its
+// silent tail past them is never decoded.
+TEST(ConvertForTable, PitchUsesTheSampleInputCap) {
+  std::vector<std::int16_t> long_take = sine16(440, 48000, 344064);
+  long_take.resize(400000, 0);
+  const auto r = convert_for_table(pcm16_mono_wav(48000, long_take), TableMethod::Pitch);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->note, "pitch 440.00Hz, 64 cycles → 64×128 (first 344064 frames)");
+  const auto out = read_back(*r);
+  EXPECT_GT(out.samples[128 * 63 + 32], 30000);  // the last wave is a cycle of the tone, not the silence
+  const auto silent =
+      convert_for_table(pcm16_mono_wav(48000, std::vector<std::int16_t>(400000, 0)), TableMethod::Pitch);
+  ASSERT_TRUE(silent) << silent.error();
+  EXPECT_EQ(silent->note, "pitch not found → sliced 400000smp → 64×128 (first 344064 frames)");
+}
+
 TEST(ConvertForTable, PitchRefusesRatesThatWouldMultiplyTheSignal) {
   EXPECT_EQ(convert_for_table(pcm16_mono_wav(0, std::vector<std::int16_t>(100, 1)), TableMethod::Pitch).error(),
             "sample rate 0Hz too low for the pitch method (need ≥4000Hz)");

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cstdlib>
 #include <system_error>
@@ -15,6 +14,7 @@
 #include "core/storage/apple_double.hpp"
 #include "core/storage/convert.hpp"
 #include "core/storage/storage_kind.hpp"
+#include "core/storage/wav.hpp"
 #include "core/storage/wav_file_name.hpp"
 #include "core/text.hpp"
 
@@ -51,7 +51,7 @@ std::vector<fs::path> wav_files_in(const fs::path& folder, std::error_code& ec) 
 
 std::optional<LocalWavEntry> list_one(const fs::path& path, ConversionCache& cache, const StorageKind& kind,
                                       TableMethod method) {
-  const auto bytes = read_file_bytes(path);
+  const auto bytes = read_file_bytes(path, kWavFileLimit);
   if (!bytes) return std::nullopt;  // an unreadable file is simply not offered
   return LocalWavEntry{.file_name = lossy_utf8(path.filename().native()),
                        .path = path_text(path),
@@ -91,7 +91,8 @@ Result<fs::path> local_wav_dir(const Result<fs::path>& app_data_dir, std::string
 }
 
 Result<std::vector<LocalWavEntry>> storage_local_list(const Result<fs::path>& app_data_dir, ConversionCache& cache,
-                                                      std::string_view kind, const std::optional<std::string>& method) {
+                                                      const PostJob& post, std::string_view kind,
+                                                      const std::optional<std::string>& method) {
   const auto known = storage_kind(kind);
   if (!known) return fail(known.error());
   const auto table_method = parse_table_method(method.value_or("auto"));
@@ -102,19 +103,12 @@ Result<std::vector<LocalWavEntry>> storage_local_list(const Result<fs::path>& ap
   const std::vector<fs::path> files = wav_files_in(*dir, ec);
   if (ec) return fail("read dir failed: " + os_error_text(ec));
 
-  // Each file converts on its own, so the conversions share out over the cores.
+  // Each file converts on its own, so the conversions share out over the cores: on spare workers of the command
+  // pool, which bounds how many whole files are in memory at once.
   std::vector<std::optional<LocalWavEntry>> listed(files.size());
-  std::atomic<size_t> next{0};
-  const auto work = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < files.size();)
-      listed[i] = list_one(files[i], cache, *known, *table_method);
-  };
-  {
-    const size_t helpers = std::min<size_t>(std::max(std::thread::hardware_concurrency(), 1u), files.size());
-    std::vector<std::jthread> threads;
-    for (size_t t = 1; t < helpers; ++t) threads.emplace_back(work);
-    work();
-  }
+  share_work(
+      files.size(), [&](std::size_t i) { listed[i] = list_one(files[i], cache, *known, *table_method); }, post,
+      std::max(std::thread::hardware_concurrency(), 1u) - 1);
 
   std::vector<LocalWavEntry> entries;
   for (auto& entry : listed) {

@@ -12,6 +12,7 @@
 #include "core/json.hpp"
 #include "core/result.hpp"
 #include "core/storage/conversion_cache.hpp"
+#include "core/work_sharing.hpp"
 
 namespace vorlane::storage {
 
@@ -30,10 +31,11 @@ void to_json(Json& j, const LocalWavEntry& entry);
 Result<std::filesystem::path> local_wav_dir(const Result<std::filesystem::path>& app_data_dir, std::string_view kind);
 
 // Every readable WAV file of the kind's folder (AppleDouble files left out) with its conversion preview, newest
-// first. The conversions run in parallel; `cache` answers for files whose bytes it has seen with the same method.
+// first. The conversions run on the calling thread and on jobs handed to `post`; `cache` answers for files whose
+// bytes it has seen with the same method.
 Result<std::vector<LocalWavEntry>> storage_local_list(const Result<std::filesystem::path>& app_data_dir,
-                                                      ConversionCache& cache, std::string_view kind,
-                                                      const std::optional<std::string>& method);
+                                                      ConversionCache& cache, const PostJob& post,
+                                                      std::string_view kind, const std::optional<std::string>& method);
 
 // Shows the kind's folder (created when missing) through `reveal`; gives its path. Error: "open failed: {}".
 Result<std::string> storage_local_reveal(const Result<std::filesystem::path>& app_data_dir,

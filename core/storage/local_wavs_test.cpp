@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/asio.hpp"
 #include "core/storage/wav_fixture.hpp"
 #include "core/testing/test_folder.hpp"
 
@@ -27,7 +28,7 @@ class LocalWavs : public ::testing::Test {
   }
 
   std::vector<LocalWavEntry> list(const std::optional<std::string>& method = std::nullopt) {
-    auto listed = storage_local_list(app_data(), cache, "table", method);
+    auto listed = storage_local_list(app_data(), cache, post, "table", method);
     EXPECT_TRUE(listed) << listed.error();
     return listed.value_or(std::vector<LocalWavEntry>{});
   }
@@ -40,6 +41,8 @@ class LocalWavs : public ::testing::Test {
 
   TestFolder folder;
   ConversionCache cache;
+  boost::asio::thread_pool pool{2};
+  PostJob post = [this](std::function<void()> job) { boost::asio::post(pool, std::move(job)); };
 };
 
 const std::string kLoop = text_of(fixture::pcm16_mono_wav(48000, fixture::sine16(100, 48000, 4096)));
@@ -90,19 +93,19 @@ TEST_F(LocalWavs, EntryFieldsAndJson) {
 TEST_F(LocalWavs, MethodAndKindAreChecked) {
   put("loop.wav", kLoop, 1000);
   EXPECT_EQ(list("slice")[0].preview.note, "sliced 4096smp → 64×128");
-  EXPECT_EQ(storage_local_list(app_data(), cache, "table", "Slice").error(), "unknown table method 'Slice'");
-  EXPECT_EQ(storage_local_list(app_data(), cache, "sample", "x").error(), "unknown table method 'x'");
-  EXPECT_EQ(storage_local_list(app_data(), cache, "wavs", std::nullopt).error(), "unknown storage kind: wavs");
-  EXPECT_EQ(storage_local_list(Result<fs::path>(fail("HOME not set")), cache, "table", std::nullopt).error(),
+  EXPECT_EQ(storage_local_list(app_data(), cache, post, "table", "Slice").error(), "unknown table method 'Slice'");
+  EXPECT_EQ(storage_local_list(app_data(), cache, post, "sample", "x").error(), "unknown table method 'x'");
+  EXPECT_EQ(storage_local_list(app_data(), cache, post, "wavs", std::nullopt).error(), "unknown storage kind: wavs");
+  EXPECT_EQ(storage_local_list(Result<fs::path>(fail("HOME not set")), cache, post, "table", std::nullopt).error(),
             "app data dir: HOME not set");
 }
 
 TEST_F(LocalWavs, SampleFolderIsCreatedAndListedWithPitch) {
-  EXPECT_TRUE(storage_local_list(app_data(), cache, "sample", std::nullopt).value().empty());
+  EXPECT_TRUE(storage_local_list(app_data(), cache, post, "sample", std::nullopt).value().empty());
   EXPECT_TRUE(fs::is_directory(app_data() / "library/samples"));
   write_file(app_data() / "library/samples/a.wav",
              text_of(fixture::pcm16_mono_wav(48000, fixture::sine16(220, 48000, 9600), "0,9599,220.00")));
-  const auto entries = storage_local_list(app_data(), cache, "sample", std::nullopt).value();
+  const auto entries = storage_local_list(app_data(), cache, post, "sample", std::nullopt).value();
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].preview.f0, 220.0f);
   EXPECT_EQ(Json(entries[0])["f0"].dump(), "220.0");

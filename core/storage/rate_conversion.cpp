@@ -1,9 +1,13 @@
 #include "core/storage/rate_conversion.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
+#include <numeric>
+#include <unordered_map>
 #include <utility>
 
 namespace vorlane::storage {
@@ -19,12 +23,76 @@ constexpr std::size_t kLanes = sizeof(Vec) / sizeof(float);
 constexpr std::size_t kBlockVectors = 8;
 constexpr std::size_t kBlockValues = kBlockVectors * kLanes;
 constexpr std::size_t kTileValues = 32 * kBlockValues;
-constexpr std::uint64_t kMaxCachedTaps = 1 << 16;
+// Sixteen outputs of the resampler go through one pass, each in a lane of its own: in vectors of two doubles (SSE2,
+// NEON) or of four where the processor has AVX2.
+constexpr std::size_t kGroup = 16;
+using DVec2 = double __attribute__((vector_size(16)));
+using DVec4 = double __attribute__((vector_size(32)));
+// 16 MiB of window and kernel values at most.
+constexpr std::size_t kMaxCachedTaps = std::size_t{1} << 20;
 
 Vec load(const float* p) {
   Vec v;
   std::memcpy(&v, p, sizeof v);
   return v;
+}
+
+// The sums of one group of outputs: lane b adds (x * window) * kernel of its own input values, tap by tap in order,
+// exactly as the plain sum does. Input b of tap m is rows[row * row_length + column + b], where row and column
+// follow first + m.
+template <class V>
+[[gnu::always_inline]] inline void group_sums(const double* rows, std::size_t row_length, std::size_t p,
+                                              std::size_t first, const double* window, const double* kernel,
+                                              std::size_t taps, double* sums) {
+  constexpr std::size_t kLanesOf = sizeof(V) / sizeof(double);
+  constexpr std::size_t kVectors = kGroup / kLanesOf;
+  V acc[kVectors] = {};
+  std::size_t row = first % p;
+  std::size_t column = first / p;
+  for (std::size_t m = 0; m < taps; ++m) {
+    const double* src = rows + row * row_length + column;
+    V w;
+    V s;
+    for (std::size_t lane = 0; lane < kLanesOf; ++lane) {
+      w[lane] = window[m];
+      s[lane] = kernel[m];
+    }
+#pragma GCC unroll 8
+    for (std::size_t v = 0; v < kVectors; ++v) {
+      V x;
+      std::memcpy(&x, src + v * kLanesOf, sizeof x);
+      acc[v] += x * w * s;
+    }
+    if (++row == p) {
+      row = 0;
+      ++column;
+    }
+  }
+  std::memcpy(sums, acc, sizeof acc);
+}
+
+void group_sums_sse(const double* rows, std::size_t row_length, std::size_t p, std::size_t first, const double* window,
+                    const double* kernel, std::size_t taps, double* sums) {
+  group_sums<DVec2>(rows, row_length, p, first, window, kernel, taps, sums);
+}
+
+#if defined(__x86_64__)
+// The same operations in wider registers: every lane's arithmetic is unchanged (no fused multiply-add here).
+[[gnu::target("avx2")]] void group_sums_avx2(const double* rows, std::size_t row_length, std::size_t p,
+                                             std::size_t first, const double* window, const double* kernel,
+                                             std::size_t taps, double* sums) {
+  group_sums<DVec4>(rows, row_length, p, first, window, kernel, taps, sums);
+}
+#endif
+
+using GroupSums = void (*)(const double*, std::size_t, std::size_t, std::size_t, const double*, const double*,
+                           std::size_t, double*);
+
+GroupSums group_sums_here() {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return group_sums_avx2;
+#endif
+  return group_sums_sse;
 }
 
 std::array<float, kDecimatorTaps> design_decimator() {
@@ -49,15 +117,56 @@ float decimated_at(std::span<const float> x, const std::array<float, kDecimatorT
   return acc;
 }
 
-// The number of distinct fractional parts of i * rho: a power of two up to 64, or 0 when rho has more
-// binary fractional digits than that.
-std::uint64_t dyadic_phases(double rho) {
-  for (std::uint64_t phases = 1; phases <= 64; phases *= 2) {
-    const double scaled = rho * static_cast<double>(phases);
-    if (scaled == std::floor(scaled)) return phases;
+// Window times kernel at the taps of one output position, remembered by the position's fractional part. The
+// distances t - j of the plain computation equal frac + (j0 - j) as real numbers (frac = t - j0 is exact), so
+// both round to the same double and give the very same taps.
+class SincTaps {
+ public:
+  struct Taps {
+    std::vector<double> window;
+    std::vector<double> kernel;
+    double weight = 0;  // window times kernel summed over every tap, in order
+  };
+
+  SincTaps(std::int64_t half_width, double cutoff)
+      : half_width_(half_width), cutoff_(cutoff), count_(static_cast<std::size_t>(2 * half_width + 1)) {}
+
+  std::size_t count() const { return count_; }
+
+  // Tap m lies at distance frac + half_width - m.
+  const Taps& at(double frac) {
+    const auto key = std::bit_cast<std::uint64_t>(frac);
+    if (const auto it = known_.find(key); it != known_.end()) return it->second;
+    // A rate whose ratio to 24 kHz has a large denominator visits many positions: past the bound, the
+    // positions not yet seen are computed each time.
+    if (known_.size() * count_ >= kMaxCachedTaps) return fill(scratch_, frac);
+    return fill(known_[key], frac);
   }
-  return 0;
-}
+
+ private:
+  const Taps& fill(Taps& taps, double frac) const {
+    constexpr double kPi = std::numbers::pi;
+    const auto width = static_cast<double>(half_width_);
+    taps.window.resize(count_);
+    taps.kernel.resize(count_);
+    taps.weight = 0;
+    for (std::size_t m = 0; m < count_; ++m) {
+      const double d = frac + static_cast<double>(half_width_ - static_cast<std::int64_t>(m));
+      const double w = 0.42 + 0.5 * std::cos(kPi * d / width) + 0.08 * std::cos(2.0 * kPi * d / width);
+      const double s = d == 0 ? cutoff_ : std::sin(kPi * cutoff_ * d) / (kPi * d);
+      taps.window[m] = w;
+      taps.kernel[m] = s;
+      taps.weight += w * s;
+    }
+    return taps;
+  }
+
+  std::int64_t half_width_;
+  double cutoff_;
+  std::size_t count_;
+  std::unordered_map<std::uint64_t, Taps> known_;  // nodes stay put: references live through later inserts
+  Taps scratch_;
+};
 
 }  // namespace
 
@@ -105,7 +214,6 @@ std::vector<float> fir_decimate_2x(std::span<const float> x, std::size_t max_val
 std::vector<float> resample_sinc(std::span<const float> x, std::uint32_t source_rate, std::size_t max_values) {
   const std::size_t n = x.size();
   if (n == 0 || source_rate == kTargetRate) return {x.begin(), x.begin() + std::min(n, max_values)};
-  constexpr double kPi = std::numbers::pi;
   const double rho = static_cast<double>(source_rate) / static_cast<double>(kTargetRate);
   // Downsampling widens the kernel and lowers its cutoff below the new Nyquist rate.
   std::int64_t half_width = 32;
@@ -114,50 +222,83 @@ std::vector<float> resample_sinc(std::span<const float> x, std::uint32_t source_
     half_width = static_cast<std::int64_t>(std::ceil(32.0 * rho));
     cutoff = 0.9 / rho;
   }
-  const auto w_width = static_cast<double>(half_width);
+  SincTaps taps(half_width, cutoff);
   const auto last = static_cast<std::int64_t>(n) - 1;
-  const auto taps = static_cast<std::size_t>(2 * half_width + 1);
-  const auto window_and_kernel = [&](double d) {
-    const double w = 0.42 + 0.5 * std::cos(kPi * d / w_width) + 0.08 * std::cos(2.0 * kPi * d / w_width);
-    const double s = d == 0 ? cutoff : std::sin(kPi * cutoff * d) / (kPi * d);
-    return std::pair{w, s};
-  };
-
-  // When the ratio has few binary fractional digits (96 or 192 kHz sources, say), every position t is
-  // exact and its fractional part takes few values, so do the distances t - j: the taps of each phase
-  // are computed once and give the very same products.
-  const std::uint64_t phases = dyadic_phases(rho);
-  const bool cached = phases != 0 && phases * taps <= kMaxCachedTaps;
-  std::vector<std::pair<double, double>> cache(cached ? phases * taps : 0);
-  std::vector<bool> phase_ready(cached ? phases : 0);
-
   std::size_t count = static_cast<std::size_t>(static_cast<std::uint64_t>(n) * kTargetRate / source_rate);
   count = std::min(std::max<std::size_t>(count, 1), max_values);
   std::vector<float> y(count);
-  for (std::size_t i = 0; i < count; ++i) {
+
+  // Output i sits at t = i * rho, computed as the plain sum computes it.
+  struct Position {
+    std::int64_t j0;
+    double frac;
+  };
+  const auto position = [rho](std::size_t i) {
     const double t = static_cast<double>(i) * rho;
     const auto j0 = static_cast<std::int64_t>(std::floor(t));
-    const std::int64_t first_tap = j0 - half_width;
-    const std::pair<double, double>* phase_taps = nullptr;
-    if (cached) {
-      const auto phase = static_cast<std::size_t>(i * static_cast<std::uint64_t>(rho * phases) % phases);
-      phase_taps = cache.data() + phase * taps;
-      if (!phase_ready[phase]) {
-        for (std::size_t m = 0; m < taps; ++m) {
-          cache[phase * taps + m] =
-              window_and_kernel(t - static_cast<double>(first_tap + static_cast<std::int64_t>(m)));
-        }
-        phase_ready[phase] = true;
-      }
-    }
+    return Position{j0, t - static_cast<double>(j0)};
+  };
+  // One output by the plain sum, over the taps that lie inside the signal.
+  const auto one = [&](std::size_t i) {
+    const auto [j0, frac] = position(i);
+    const SincTaps::Taps& tap = taps.at(frac);
+    const std::int64_t first = j0 - half_width;
     double sum = 0;
     double weight = 0;
-    for (std::int64_t j = std::max<std::int64_t>(first_tap, 0), end = std::min(j0 + half_width, last); j <= end; ++j) {
-      const auto [w, s] = cached ? phase_taps[j - first_tap] : window_and_kernel(t - static_cast<double>(j));
-      sum += static_cast<double>(x[static_cast<std::size_t>(j)]) * w * s;
-      weight += w * s;
+    for (std::int64_t j = std::max<std::int64_t>(first, 0), end = std::min(j0 + half_width, last); j <= end; ++j) {
+      const auto m = static_cast<std::size_t>(j - first);
+      sum += static_cast<double>(x[static_cast<std::size_t>(j)]) * tap.window[m] * tap.kernel[m];
+      weight += tap.window[m] * tap.kernel[m];
     }
     y[i] = weight == 0 ? 0.0f : static_cast<float>(sum / weight);
+  };
+
+  // With rho = p / q in lowest terms, output i + q lies p inputs after output i and nearly always at the same
+  // fractional part (rounding moves it now and then). Sixteen such outputs share their taps and go through one
+  // vector pass in which each lane adds its own products in order of the taps, as the plain sum does.
+  const std::uint32_t common = std::gcd(source_rate, static_cast<std::uint32_t>(kTargetRate));
+  const std::size_t p = source_rate / common;
+  const std::size_t q = kTargetRate / common;
+  if (count / q < kGroup) {
+    for (std::size_t i = 0; i < count; ++i) one(i);
+    return y;
+  }
+  // The input as p interleaved rows: row s holds x[s], x[s + p], x[s + 2p], ... so that the outputs of a group
+  // find their values for one tap side by side.
+  const std::size_t row_length = (n + p - 1) / p;
+  const std::unique_ptr<double[]> rows(new double[p * row_length]);  // every value read is written first
+  for (std::size_t k = 0; k < n; ++k) rows[(k % p) * row_length + k / p] = x[k];
+  static const GroupSums sum_group = group_sums_here();
+  const auto group = [&](std::size_t i) {
+    const auto [j0, frac] = position(i);
+    const std::int64_t first = j0 - half_width;
+    if (first < 0 || j0 + static_cast<std::int64_t>((kGroup - 1) * p) + half_width > last) return false;
+    for (std::size_t b = 1; b < kGroup; ++b) {
+      const auto [jb, fb] = position(i + b * q);
+      if (jb != j0 + static_cast<std::int64_t>(b * p) ||
+          std::bit_cast<std::uint64_t>(fb) != std::bit_cast<std::uint64_t>(frac)) {
+        return false;
+      }
+    }
+    const SincTaps::Taps& tap = taps.at(frac);
+    double sums[kGroup];
+    sum_group(rows.get(), row_length, p, static_cast<std::size_t>(first), tap.window.data(), tap.kernel.data(),
+              taps.count(), sums);
+    for (std::size_t b = 0; b < kGroup; ++b) {
+      y[i + b * q] = tap.weight == 0 ? 0.0f : static_cast<float>(sums[b] / tap.weight);
+    }
+    return true;
+  };
+  // Block by block, every phase in turn: the groups of one block read neighbouring columns of every row.
+  for (std::size_t start = 0; start < count; start += kGroup * q) {
+    for (std::size_t phase = 0; phase < q && start + phase < count; ++phase) {
+      const std::size_t i = start + phase;
+      if (i + (kGroup - 1) * q >= count) {
+        for (std::size_t last = i; last < count; last += q) one(last);
+      } else if (!group(i)) {
+        for (std::size_t b = 0; b < kGroup; ++b) one(i + b * q);
+      }
+    }
   }
   return y;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <numeric>
@@ -114,30 +115,48 @@ TEST(ResampleSinc, KeepsTonesBelowTheNewNyquistRate) {
   for (std::size_t i = 100; i + 100 < y.size(); ++i) ASSERT_LT(std::fabs(y[i]), 0.01f) << i;
 }
 
-// Sources whose ratio to 24 kHz has few binary fractional digits reuse their taps; the values must be
-// those of the plain computation.
-TEST(ResampleSinc, ReusedTapsGiveThePlainValues) {
+// The resampler as first written: every tap of every output computed afresh. The fast one must give its bits.
+std::vector<float> plain_resample(const std::vector<float>& x, std::uint32_t rate) {
   constexpr double kPi = std::numbers::pi;
-  for (const std::uint32_t rate : {96000u, 12000u, 36000u, 3000u, 8000u}) {
-    const auto x = noise(rate / 100, rate);
-    const auto y = resample_sinc(x, rate);
-    const double rho = rate / 24000.0;
-    const auto half_width = rho > 1 ? static_cast<std::int64_t>(std::ceil(32 * rho)) : 32;
-    const double cutoff = rho > 1 ? 0.9 / rho : 0.9;
-    ASSERT_EQ(y.size(), x.size() * 24000 / rate);
+  const double rho = rate / 24000.0;
+  const auto half_width = rho > 1 ? static_cast<std::int64_t>(std::ceil(32 * rho)) : 32;
+  const double cutoff = rho > 1 ? 0.9 / rho : 0.9;
+  std::vector<float> y(std::max<std::size_t>(x.size() * 24000 / rate, 1));
+  for (std::size_t i = 0; i < y.size(); ++i) {
+    const double t = static_cast<double>(i) * rho;
+    const auto j0 = static_cast<std::int64_t>(std::floor(t));
+    double sum = 0, weight = 0;
+    for (std::int64_t j = std::max<std::int64_t>(j0 - half_width, 0);
+         j <= std::min<std::int64_t>(j0 + half_width, std::ssize(x) - 1); ++j) {
+      const double d = t - static_cast<double>(j);
+      const double w = 0.42 + 0.5 * std::cos(kPi * d / half_width) + 0.08 * std::cos(2.0 * kPi * d / half_width);
+      const double s = d == 0 ? cutoff : std::sin(kPi * cutoff * d) / (kPi * d);
+      sum += static_cast<double>(x[j]) * w * s;
+      weight += w * s;
+    }
+    y[i] = weight == 0 ? 0.0f : static_cast<float>(sum / weight);
+  }
+  return y;
+}
+
+// Common rates (whole, dyadic and rational ratios), odd ones whose positions rarely repeat, and signals long
+// enough that rounding moves some positions of one phase between neighbours.
+TEST(ResampleSinc, EqualsThePlainSumBitForBit) {
+  const struct {
+    std::uint32_t rate;
+    std::size_t n;
+  } cases[] = {
+      {32000, 40000}, {88200, 30000}, {96000, 20000}, {192000, 9000}, {176400, 9000}, {16000, 9000},
+      {11025, 9000},  {8000, 3000},   {12000, 3000},  {36000, 9000},  {64000, 9000},  {100000, 20000},
+      {37800, 9000},  {44101, 5000},  {22051, 5000},  {1, 3},         {3000, 500},    {96000, 100},
+  };
+  for (const auto& c : cases) {
+    const auto x = noise(c.n, c.rate);
+    const auto y = resample_sinc(x, c.rate);
+    const auto want = plain_resample(x, c.rate);
+    ASSERT_EQ(y.size(), want.size()) << c.rate;
     for (std::size_t i = 0; i < y.size(); ++i) {
-      const double t = static_cast<double>(i) * rho;
-      const auto j0 = static_cast<std::int64_t>(std::floor(t));
-      double sum = 0, weight = 0;
-      for (std::int64_t j = std::max<std::int64_t>(j0 - half_width, 0);
-           j <= std::min<std::int64_t>(j0 + half_width, std::ssize(x) - 1); ++j) {
-        const double d = t - static_cast<double>(j);
-        const double w = 0.42 + 0.5 * std::cos(kPi * d / half_width) + 0.08 * std::cos(2.0 * kPi * d / half_width);
-        const double s = d == 0 ? cutoff : std::sin(kPi * cutoff * d) / (kPi * d);
-        sum += static_cast<double>(x[j]) * w * s;
-        weight += w * s;
-      }
-      ASSERT_EQ(y[i], static_cast<float>(sum / weight)) << rate << " at " << i;
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(y[i]), std::bit_cast<std::uint32_t>(want[i])) << c.rate << " at " << i;
     }
   }
 }

@@ -13,6 +13,7 @@
 #include "core/storage/convert.hpp"
 #include "core/storage/drive_files.hpp"
 #include "core/storage/local_wavs.hpp"
+#include "core/storage/replaced_slot_files.hpp"
 #include "core/storage/slot_wav_check.hpp"
 #include "core/storage/storage_kind.hpp"
 #include "core/storage/wav.hpp"
@@ -67,7 +68,7 @@ SlotWavInfo describe_slot_wav(const fs::path& path, std::string_view kind) {
   std::error_code ec;
   const auto size = fs::file_size(path, ec);
   info.size = ec ? 0 : size;
-  const auto bytes = read_file_bytes(path);
+  const auto bytes = read_file_bytes(path, kWavFileLimit);
   if (!bytes) {
     info.detail = "unreadable: " + bytes.error();
     return info;
@@ -176,7 +177,7 @@ Result<std::string> storage_import_wav(const Result<fs::path>& app_data_dir, Dri
   const auto found_source = library::library_source(app_data_dir, path);
   if (!found_source) return fail(found_source.error());
   const fs::path& source = *found_source;
-  const auto bytes = read_file_bytes(source);
+  const auto bytes = read_file_bytes(source, kWavFileLimit);
   if (!bytes) return fail("read failed: " + bytes.error());
 
   Result<ConvertResult> converted = kind == "sample"  ? convert_for_sample(*bytes)
@@ -203,31 +204,31 @@ Result<std::string> storage_import_wav(const Result<fs::path>& app_data_dir, Dri
 
   const auto old_wavs = list_slot_wavs(slot_dir);
   if (!old_wavs) return fail(old_wavs.error());
-  // The old files go first, to make room on the small drive; they are kept in memory and put back if the new
-  // file cannot be written, since they may exist nowhere but on the pedal.
-  std::vector<std::pair<fs::path, std::vector<std::uint8_t>>> removed;
-  const auto put_back = [&] {
-    for (const auto& [old, old_bytes] : removed) (void)drive.write_verified(old, old_bytes, {});
+  // The old files go first, to make room on the small drive, and are put back if the new file cannot be written.
+  // They may exist nowhere but on the pedal: a copy of each is kept first, and a file that cannot be copied is
+  // not touched.
+  const auto kept = keep_replaced_slot_files(app_data_dir, slot_folder_name(place->kind, slot), *old_wavs);
+  if (!kept) return fail(kept.error());
+  std::vector<const KeptSlotFile*> removed;
+  const auto put_back = [&](std::string error) {
+    for (const KeptSlotFile* old : removed) {
+      if (const Status back = drive.write_verified(old->on_drive, old->bytes, {}); !back) {
+        error += fmt::format("; putting {} back failed ({}): its copy is at {}", file_name_text(old->on_drive),
+                             back.error(), path_text(old->copy));
+      }
+    }
+    return fail(std::move(error));
   };
   for (const fs::path& old : *old_wavs) {
-    // AppleDouble files are the Finder's leftovers, and a file that cannot be read cannot be put back.
-    std::optional<std::vector<std::uint8_t>> old_bytes;
-    if (!is_apple_double(old)) {
-      if (auto read = read_file_bytes(old)) old_bytes = std::move(*read);
-    }
-    if (!fs::remove(old, ec) && ec) {
-      put_back();
-      return fail("remove old wav failed: " + os_error_text(ec));
-    }
-    if (old_bytes) removed.emplace_back(old, std::move(*old_bytes));
+    const bool removed_here = fs::remove(old, ec);
+    if (ec) return put_back("remove old wav failed: " + os_error_text(ec));
+    const auto copy = std::ranges::find(*kept, old, &KeptSlotFile::on_drive);
+    if (removed_here && copy != kept->end()) removed.push_back(&*copy);
   }
 
   const std::string stem = placed_stem(source);
   const Status written = write_verify_with_progress(drive, events, slot_dir / (stem + ".wav"), converted->wav);
-  if (!written) {
-    put_back();
-    return fail(written.error());
-  }
+  if (!written) return put_back(written.error());
   remove_apple_doubles(slot_dir);
   return fmt::format("{}.wav — {}", stem, converted->note);
 }
@@ -241,7 +242,7 @@ Result<std::string> storage_export_slot(const Result<fs::path>& app_data_dir, Dr
   if (!wavs) return fail(wavs.error());
   const auto file = std::ranges::find_if(*wavs, [](const fs::path& p) { return !is_apple_double(p); });
   if (file == wavs->end()) return fail(fmt::format("no .wav in slot {}", slot));
-  const auto bytes = read_file_bytes(*file);
+  const auto bytes = read_file_bytes(*file, kWavFileLimit);
   if (!bytes) return fail("read failed: " + bytes.error());
   const fs::path stem = file->stem();
   const auto local = local_wav_dir(app_data_dir, kind);

@@ -1,7 +1,14 @@
 #include "core/storage/slots.hpp"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <mutex>
+#include <thread>
+
+#include "core/storage/convert.hpp"
 #include "core/storage/local_wavs.hpp"
 #include "core/storage/test_drive.hpp"
 #include "core/storage/wav.hpp"
@@ -226,6 +233,89 @@ TEST_F(Slots, ImportErrorsLeaveTheDriveUntouched) {
             "VORLANE drive is not mounted");
   EXPECT_EQ(names_in(dir), std::set<std::string>{"old.wav"});
   EXPECT_EQ(sink.count("storage://progress"), 0u);
+}
+
+TEST_F(Slots, ImportKeepsACopyOfEachReplacedFileTheNewestOnly) {
+  const fs::path dir = slot("Table/TABLE4");
+  write_file(dir / "first.wav", "first bytes");
+  write_file(dir / "._first.wav", "apple");
+  const fs::path source = library_file("new.wav", table_wav());
+  ASSERT_TRUE(import(source));
+  const fs::path kept = app_data() / "replaced slot files/TABLE4";
+  EXPECT_EQ(names_in(kept), std::set<std::string>{"first.wav"});  // the Finder's leftover is not kept
+  EXPECT_EQ(read_text(kept / "first.wav"), "first bytes");
+
+  ASSERT_TRUE(import(library_file("newer.wav", table_wav())));
+  EXPECT_EQ(names_in(kept), std::set<std::string>{"new.wav"});
+  EXPECT_EQ(read_text(kept / "new.wav"), table_wav());
+  EXPECT_EQ(names_in(dir), std::set<std::string>{"newer.wav"});
+}
+
+// A slot file that cannot be copied stays where it is, and nothing is written.
+TEST_F(Slots, ImportLeavesAFileItCannotCopy) {
+  const fs::path dir = slot("Table/TABLE4");
+  write_file(dir / "huge.wav", "");
+  fs::resize_file(dir / "huge.wav", std::uint64_t{3} << 30);  // sparse
+  const fs::path source = library_file("new.wav", table_wav());
+  EXPECT_EQ(import(source).error(),
+            "could not keep a copy of huge.wav before replacing it: too large (3221225472 bytes; at most 2 GiB)");
+  EXPECT_EQ(names_in(dir), std::set<std::string>{"huge.wav"});
+  fs::remove(dir / "huge.wav");
+
+  write_file(dir / "old.wav", "old");
+  fs::remove_all(app_data() / "replaced slot files");
+  write_file(app_data() / "replaced slot files", "a file in the way");
+  EXPECT_EQ(import(source).error(),
+            "could not keep a copy of old.wav before replacing it: Not a directory (os error 20)");
+  EXPECT_EQ(names_in(dir), std::set<std::string>{"old.wav"});
+  EXPECT_EQ(sink.count("storage://progress"), 0u);
+}
+
+// Several programs placing the same file into the same slots of one drive at once, as three app windows on one
+// pedal (or three test runs on one virtual drive) would: each import writes its file once, reports one write and
+// one read-back, and every slot ends up holding the converted file, whole.
+TEST_F(Slots, ConcurrentImportsIntoTheSameSlotsEachWriteOnce) {
+  // 8192 frames of stereo float: converted, not taken as they are.
+  std::vector<float> frames(2 * 8192);
+  for (std::size_t i = 0; i < frames.size(); ++i) frames[i] = 0.5f * std::sin(0.05f * static_cast<float>(i));
+  const auto source_bytes = fixture::float32_wav(2, 44100, frames);
+  const fs::path source = library_file("wave.wav", text_of(source_bytes));
+  const auto converted = convert_for_table(source_bytes, TableMethod::Auto).value().wav;
+  const std::string total = std::to_string(converted.size());
+  const std::vector<std::string> once = {"write 0", "write " + total, "verify 0", "verify " + total};
+  for (int s = 1; s <= 10; ++s) slot("Table/TABLE" + std::to_string(s));
+
+  std::mutex mutex;
+  std::vector<std::string> odd;
+  const auto program = [&] {
+    testing::FolderDrive own_drive{drive_root()};
+    for (int round = 0; round < 2; ++round) {
+      for (std::uint8_t s = 1; s <= 10; ++s) {
+        vorlane::testing::RecordingSink own_sink;
+        const auto placed =
+            storage_import_wav(app_data(), own_drive, own_sink, "table", s, source.string(), std::nullopt);
+        std::vector<std::string> progress;
+        for (const auto& e : own_sink.events()) {
+          progress.push_back(fmt::format("{} {}", e.payload["phase"].get<std::string>(), e.payload["done"].dump()));
+        }
+        if (!placed || progress != once) {
+          std::lock_guard lock(mutex);
+          odd.push_back(
+              fmt::format("slot {}: {} [{}]", s, placed ? *placed : placed.error(), fmt::join(progress, ", ")));
+        }
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> programs;
+    for (int p = 0; p < 3; ++p) programs.emplace_back(program);
+  }
+  EXPECT_EQ(odd, std::vector<std::string>{});
+  for (int s = 1; s <= 10; ++s) {
+    const fs::path dir = drive_root() / ("Table/TABLE" + std::to_string(s));
+    EXPECT_EQ(names_in(dir), std::set<std::string>{"wave.wav"}) << s;
+    EXPECT_EQ(read_text(dir / "wave.wav"), text_of(converted)) << s;
+  }
 }
 
 TEST_F(Slots, ImportIntoASampleSlot) {

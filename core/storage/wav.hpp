@@ -18,6 +18,10 @@ inline constexpr std::uint16_t kFormatPcm = 1;
 inline constexpr std::uint16_t kFormatFloat = 3;
 inline constexpr std::uint16_t kFormatExtensible = 0xFFFE;
 
+// The largest WAV file read whole: a WAV file's own size fields stop at 4 GiB, and a decoded 2 GiB file of
+// 8-bit samples already needs 8 GiB of floats.
+inline constexpr std::uint64_t kWavFileLimit = std::uint64_t{2} << 30;
+
 struct WavInfo {
   std::optional<std::string> icmt;  // as UTF-8; the file's bytes are ISO 8859-1
   std::size_t data_offset = 0;

@@ -43,6 +43,16 @@ class RecordingSink final : public EventSink {
     return found;
   }
 
+  // Waits up to `timeout` until at least `n` events named `name` have come; false if they have not.
+  bool wait_count(std::string_view name, size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(3)) {
+    std::unique_lock lock(mutex_);
+    return cv_.wait_for(lock, timeout, [&] {
+      size_t seen = 0;
+      for (const auto& e : events_) seen += e.name == name;
+      return seen >= n;
+    });
+  }
+
   std::vector<RecordedEvent> events() const {
     std::lock_guard lock(mutex_);
     return events_;

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -30,10 +31,12 @@ struct Route {
     truncated,  // the whole length announced, half the body sent, then the connection closes
     stalled,    // the whole length announced, half the body sent, then nothing until the client gives up
     silent,     // the request is read and never answered
+    trickled,   // the whole length announced, then the body one byte per trickle_interval
   };
   std::string body;
   Ending ending = Ending::whole;
   int status = 200;
+  std::chrono::milliseconds trickle_interval{0};
 };
 
 // A plain HTTP/1.1 server on 127.0.0.1, one connection at a time, on its own thread.
@@ -108,8 +111,19 @@ class LoopbackServer {
     send_all(fd, fmt::format("HTTP/1.1 {} X\r\nContent-Length: {}\r\nConnection: close\r\n\r\n", route.status,
                              route.body.size()));
     if (route.ending == Route::Ending::whole) return send_all(fd, route.body);
+    if (route.ending == Route::Ending::trickled) return trickle(fd, route.body, route.trickle_interval, stop);
     send_all(fd, std::string_view(route.body).substr(0, route.body.size() / 2));
     if (route.ending == Route::Ending::stalled) hold(fd, stop);
+  }
+
+  // Sends one byte per `interval` until all are sent, or the client closes the connection, or the server stops.
+  static void trickle(int fd, std::string_view data, std::chrono::milliseconds interval, const std::stop_token& stop) {
+    for (const char& byte : data) {
+      if (stop.stop_requested()) return;
+      send_all(fd, std::string_view(&byte, 1));
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(interval.count())) > 0) return;  // the client has gone
+    }
   }
 
   // Keeps the connection open and quiet until the client closes it.

@@ -69,8 +69,14 @@ struct Transfer {
   bool too_large = false;
   bool out_of_memory = false;
   bool stalled = false;
+  bool too_slow = false;
+  bool overdue = false;
   curl_off_t received = 0;
-  std::chrono::steady_clock::time_point last_arrival = std::chrono::steady_clock::now();
+  const std::chrono::steady_clock::time_point began = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point last_arrival = began;
+  // The low-speed window under way: when it began, and what had arrived by then.
+  std::chrono::steady_clock::time_point window_began = began;
+  curl_off_t window_received = 0;
 
   void start() {
     started = true;
@@ -105,16 +111,30 @@ struct Transfer {
 };
 
 // Curl's own low-speed limit averages over several seconds, so a burst followed by silence would be seen late;
-// this measures the silence itself. Curl calls it about once a second even while nothing arrives.
-int watch_for_stall(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
+// this measures the silence itself, the speed over each whole window and the time since the start, and its
+// texts tell the three apart. Curl calls it about once a second even while nothing arrives.
+int watch_progress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
   auto& t = *static_cast<Transfer*>(user);
   const auto now = std::chrono::steady_clock::now();
+  if (now - t.began >= t.limits.deadline) {
+    t.overdue = true;
+    return 1;
+  }
   if (received != t.received) {
     t.received = received;
     t.last_arrival = now;
   } else if (now - t.last_arrival >= t.limits.stall_timeout) {
     t.stalled = true;
     return 1;
+  }
+  if (const auto window = now - t.window_began; window >= t.limits.low_speed_window) {
+    const double seconds = std::chrono::duration<double>(window).count();
+    if (static_cast<double>(received - t.window_received) < seconds * t.limits.low_speed_bytes_per_s) {
+      t.too_slow = true;
+      return 1;
+    }
+    t.window_began = now;
+    t.window_received = received;
   }
   return 0;
 }
@@ -168,7 +188,7 @@ Result<std::vector<std::uint8_t>> fetch_update_file(std::string_view url, const 
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // called from worker threads
   curl_easy_setopt(c, CURLOPT_USERAGENT, "vorlane-librarian");
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect_timeout.count()));
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &watch_for_stall);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &watch_progress);
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &write_body);
@@ -186,9 +206,16 @@ Result<std::vector<std::uint8_t>> fetch_update_file(std::string_view url, const 
         fmt::format("refused to fetch {}: it is larger than the {} bytes an update may have", quoted, limits.max_size));
   }
   if (transfer.out_of_memory) return fail(fmt::format("could not fetch {}: out of memory", quoted));
+  if (transfer.overdue) {
+    return fail(fmt::format("the download of {} did not finish within {}", quoted, duration_text(limits.deadline)));
+  }
   if (transfer.stalled) {
     return fail(fmt::format("the update server stopped answering: nothing arrived from {} for {}", quoted,
                             duration_text(limits.stall_timeout)));
+  }
+  if (transfer.too_slow) {
+    return fail(fmt::format("the update server is too slow: less than {} bytes a second arrived from {} for {}",
+                            limits.low_speed_bytes_per_s, quoted, duration_text(limits.low_speed_window)));
   }
   switch (code) {
     case CURLE_OK: break;

@@ -14,9 +14,15 @@
 
 namespace vorlane::update {
 
+// What keeps a dead or crawling server from holding a worker, and the shutdown that waits for it, for ever.
 struct FetchLimits {
   std::chrono::milliseconds connect_timeout{10000};
   std::chrono::seconds stall_timeout{30};  // a server that sends nothing for this long has stopped answering
+  // Fewer bytes than this a second, over a whole low_speed_window, is too slow to wait for: a server sending a
+  // byte every 29 s never stalls.
+  std::uint64_t low_speed_bytes_per_s = 1024;
+  std::chrono::milliseconds low_speed_window{30000};
+  std::chrono::milliseconds deadline{std::chrono::minutes(30)};  // the whole fetch, connecting included
   std::uint64_t max_size = 0;
 };
 

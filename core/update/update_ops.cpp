@@ -1,5 +1,9 @@
 #include "core/update/update_ops.hpp"
 
+#include <fmt/format.h>
+
+#include <cstdio>
+
 #include "core/app.hpp"
 #include "core/bridge.hpp"
 
@@ -9,6 +13,11 @@ Updates::Updates(UpdateSettings settings, std::filesystem::path executable, Even
     : settings_(std::move(settings)), executable_(std::move(executable)), events_(events) {}
 
 Result<Json> Updates::check() const {
+  // Nothing is offered to a copy that something else updates; the page shows no update, the log says why.
+  if (auto elsewhere = updated_elsewhere(executable_, settings_.package_lists)) {
+    fmt::print(stderr, "vorlane-librarian: no update check: {}\n", *elsewhere);
+    return nullptr;
+  }
   auto found = update_check(settings_, kVersion);
   if (!found) return fail(found.error());
   if (!*found) return nullptr;

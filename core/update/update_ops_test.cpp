@@ -18,6 +18,8 @@ namespace vorlane::update {
 namespace {
 
 namespace fs = std::filesystem;
+// Executables are read whole to be compared; they are far smaller.
+constexpr std::uint64_t kAnyPackage = std::uint64_t{256} << 20;
 using namespace std::chrono_literals;
 using testing::Route;
 
@@ -60,7 +62,7 @@ class UpdateOps : public ::testing::Test, public vorlane::testing::VirtualLink {
 
   vorlane::testing::TestFolder dir_;
   fs::path installed_ = dir_.path() / "vorlane-librarian";
-  std::vector<std::uint8_t> package_ = *read_file_bytes("/bin/echo");
+  std::vector<std::uint8_t> package_ = *read_file_bytes("/bin/echo", kAnyPackage);
   testing::LoopbackServer server_;
   testing::SigningKey key_ = testing::make_signing_key();
   UpdateSettings settings_;
@@ -80,7 +82,7 @@ TEST_F(UpdateOps, ChecksThenInstallsWithProgressEvents) {
             R"({"id":1,"ok":{"version":"0.2.0","current_version":"0.1.7","notes":"Faster previews.",)"
             R"("pub_date":"2026-12-01T09:00:00Z"}})");
   EXPECT_EQ(call(bridge, reply, "update.install"), R"({"id":1,"ok":"0.2.0"})");
-  EXPECT_EQ(read_file_bytes(installed_), package_);
+  EXPECT_EQ(read_file_bytes(installed_, kAnyPackage), package_);
 
   const auto progress = events.events();
   ASSERT_GE(progress.size(), 2u);
@@ -114,11 +116,33 @@ TEST_F(UpdateOps, OneInstallAtATimeAndAFailureIsAnErrorReply) {
   const std::string stalled =
       fmt::format(R"(the update server stopped answering: nothing arrived from "{}" for 1s)", server_.url("/pkg"));
   EXPECT_EQ(first_reply.get(), (Json{{"id", 1}, {"err", stalled}}).dump());
-  EXPECT_EQ(read_file_bytes(installed_), *read_file_bytes("/bin/true"));
+  EXPECT_EQ(read_file_bytes(installed_, kAnyPackage), *read_file_bytes("/bin/true", kAnyPackage));
 
   // Afterwards an install can run again.
   publish("0.2.0");
   EXPECT_EQ(call(page_b, second, "update.install"), R"({"id":1,"ok":"0.2.0"})");
+}
+
+// A copy the package manager installed is offered nothing, though a newer release is out, and will not install one.
+TEST_F(UpdateOps, APackagedCopyIsOfferedNoUpdate) {
+  std::promise<std::string> reply;
+  Dispatcher dispatcher{commands::Context{hid, events, {}}};
+  const fs::path lists = dir_.path() / "dpkg-info";
+  fs::create_directory(lists);
+  vorlane::testing::write_file(lists / "vorlane-librarian.list", "/usr\n" + fs::canonical(installed_).string() + "\n");
+  settings_.package_lists = lists;
+  Updates updates(settings_, installed_, events);
+  Bridge bridge(dispatcher, [&reply](std::string text) { reply.set_value(std::move(text)); });
+  add_update_ops(bridge, updates);
+
+  publish("0.2.0");
+  EXPECT_EQ(call(bridge, reply, "update.check"), R"({"id":1,"ok":null})");
+  const std::string refused =
+      fmt::format("updates of {} come through the package manager: it belongs to the vorlane-librarian package",
+                  Json(fs::canonical(installed_).string()).dump());
+  EXPECT_EQ(call(bridge, reply, "update.install"), (Json{{"id", 1}, {"err", refused}}).dump());
+  EXPECT_EQ(read_file_bytes(installed_), *read_file_bytes("/bin/true"));
+  EXPECT_EQ(events.count("update://progress"), 0u);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "core/update/updater.hpp"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -29,8 +28,8 @@ struct Offer {
 
 bool updates_off(const UpdateSettings& s) { return s.endpoint.empty() || s.public_key.empty(); }
 
-FetchLimits limits_of(const UpdateSettings& s, std::uint64_t max_size) {
-  return {s.connect_timeout, s.stall_timeout, max_size};
+FetchLimits limits_of(const UpdateSettings& s, std::chrono::milliseconds deadline, std::uint64_t max_size) {
+  return {s.connect_timeout, s.stall_timeout, s.low_speed_bytes_per_s, s.low_speed_window, deadline, max_size};
 }
 
 Result<std::optional<Offer>> find_offer(const UpdateSettings& settings, std::string_view running_version) {
@@ -39,7 +38,8 @@ Result<std::optional<Offer>> find_offer(const UpdateSettings& settings, std::str
   if (!key) return fail(key.error());
   auto running = parse_semver(running_version);
   if (!running) return fail(running.error());
-  auto text = fetch_update_file(settings.endpoint, limits_of(settings, kMaxManifestSize), {});
+  auto text =
+      fetch_update_file(settings.endpoint, limits_of(settings, settings.manifest_deadline, kMaxManifestSize), {});
   if (!text) return fail(text.error());
   const std::string_view platform = this_platform();
   auto manifest =
@@ -57,8 +57,8 @@ Result<std::optional<Offer>> find_offer(const UpdateSettings& settings, std::str
                *signature};
 }
 
-// Refuses early what would fail only after the whole download: a missing file, or a folder the new file
-// cannot be made in.
+// Refuses early what would fail only after the whole download: a missing file. (A folder the new file cannot be
+// made in was refused before anything was fetched.)
 Status check_replaceable(const fs::path& executable) {
   const auto refused = [&](const std::string& why) {
     return fail(fmt::format("cannot install the update in place of {}: {}", quoted_form(path_text(executable)), why));
@@ -66,8 +66,6 @@ Status check_replaceable(const fs::path& executable) {
   struct stat st {};
   if (::stat(executable.c_str(), &st) != 0) return refused(os_error_text(errno));
   if (!S_ISREG(st.st_mode)) return refused("not a regular file");
-  const fs::path folder = executable.parent_path().empty() ? fs::path(".") : executable.parent_path();
-  if (::access(folder.c_str(), W_OK) != 0) return refused(os_error_text(errno));
   return {};
 }
 
@@ -102,12 +100,14 @@ Result<std::string> update_install(const UpdateSettings& settings, std::string_v
                                    const fs::path& executable, const DownloadProgress& progress) {
   if (settings.public_key.empty()) return fail("this build has no update public key, so it installs no updates");
   if (settings.endpoint.empty()) return fail("this build has no update endpoint, so it installs no updates");
+  if (auto elsewhere = updated_elsewhere(executable, settings.package_lists)) return fail(*elsewhere);
   auto offer = find_offer(settings, running_version);
   if (!offer) return fail(offer.error());
   if (!*offer) return fail(fmt::format("no version newer than {} is published", running_version));
   const Offer& o = **offer;
   if (auto replaceable = check_replaceable(executable); !replaceable) return fail(replaceable.error());
-  auto package = fetch_update_file(o.url, limits_of(settings, settings.max_package_size), progress);
+  auto package =
+      fetch_update_file(o.url, limits_of(settings, settings.package_deadline, settings.max_package_size), progress);
   if (!package) return fail(package.error());
   if (auto verified = verify_minisign(o.key, o.signature, *package); !verified) {
     return fail(fmt::format("refused to install {}: {}", o.update.version, verified.error()));

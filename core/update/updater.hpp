@@ -15,6 +15,7 @@
 #include "core/json.hpp"
 #include "core/result.hpp"
 #include "core/update/update_fetch.hpp"
+#include "core/update/updated_elsewhere.hpp"
 
 namespace vorlane::update {
 
@@ -23,7 +24,13 @@ struct UpdateSettings {
   std::string public_key;  // the base64 of a minisign public key file's text; empty turns updates off
   std::chrono::milliseconds connect_timeout{10000};
   std::chrono::seconds stall_timeout{30};
+  std::uint64_t low_speed_bytes_per_s = 1024;
+  std::chrono::milliseconds low_speed_window{30000};
+  // A manifest is a few kilobytes; a package, the whole program.
+  std::chrono::milliseconds manifest_deadline{std::chrono::minutes(1)};
+  std::chrono::milliseconds package_deadline{std::chrono::minutes(30)};
   std::uint64_t max_package_size = std::uint64_t{256} << 20;
+  std::filesystem::path package_lists = kDpkgFileLists;  // see updated_elsewhere
 };
 
 inline constexpr std::uint64_t kMaxManifestSize = std::uint64_t{1} << 20;
@@ -51,9 +58,10 @@ std::string release_signature_comment(std::string_view version);
 // one by another key) is an error, not an offer.
 Result<std::optional<AvailableUpdate>> update_check(const UpdateSettings& settings, std::string_view running_version);
 
-// Checks again, downloads the newer release with `progress` notices, verifies its signature and puts it in
-// place of `executable` (write beside it, sync, rename, sync the folder), keeping its permission bits. Any
-// failure leaves `executable` as it was. Gives the installed version.
+// Refuses an `executable` that is updated elsewhere (updated_elsewhere), then checks again, downloads the newer
+// release with `progress` notices, verifies its signature and puts it in place of `executable` (write beside it,
+// sync, rename, sync the folder), keeping its permission bits. Any failure leaves `executable` as it was. Gives
+// the installed version.
 Result<std::string> update_install(const UpdateSettings& settings, std::string_view running_version,
                                    const std::filesystem::path& executable, const DownloadProgress& progress);
 

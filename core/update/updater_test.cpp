@@ -27,6 +27,8 @@ namespace vorlane::update {
 namespace {
 
 namespace fs = std::filesystem;
+// Executables are read whole to be compared; they are far smaller.
+constexpr std::uint64_t kAnyPackage = std::uint64_t{256} << 20;
 using ::testing::HasSubstr;
 using Bytes = std::vector<std::uint8_t>;
 using testing::LoopbackServer;
@@ -49,8 +51,8 @@ class Updater : public ::testing::Test {
     fs::copy_file("/bin/true", installed_, ec);
     ASSERT_FALSE(ec) << ec.message();
     ASSERT_EQ(::chmod(installed_.c_str(), 0750), 0);
-    old_bytes_ = *read_file_bytes(installed_);
-    auto echo = read_file_bytes("/bin/echo");
+    old_bytes_ = *read_file_bytes(installed_, kAnyPackage);
+    auto echo = read_file_bytes("/bin/echo", kAnyPackage);
     ASSERT_TRUE(echo) << echo.error();
     package_ = *echo;
     settings_.endpoint = server_.url(kManifestPath);
@@ -85,7 +87,7 @@ class Updater : public ::testing::Test {
   Result<std::string> install() { return update_install(settings_, "0.1.7", installed_, record_); }
 
   void expect_untouched() {
-    EXPECT_EQ(read_file_bytes(installed_), old_bytes_);
+    EXPECT_EQ(read_file_bytes(installed_, kAnyPackage), old_bytes_);
     struct stat st {};
     ASSERT_EQ(::stat(installed_.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0750u);
@@ -115,7 +117,7 @@ TEST_F(Updater, FindsDownloadsVerifiesAndInstallsANewerVersion) {
   auto installed = install();
   ASSERT_TRUE(installed) << installed.error();
   EXPECT_EQ(*installed, "0.2.0-beta.1");
-  EXPECT_EQ(read_file_bytes(installed_), package_);
+  EXPECT_EQ(read_file_bytes(installed_, kAnyPackage), package_);
   struct stat st {};
   ASSERT_EQ(::stat(installed_.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0750u);
@@ -194,6 +196,15 @@ TEST_P(UpdaterRefusal, LeavesTheInstalledProgramWhole) {
 
 void flip_one_byte(Bytes& b) { b[b.size() / 2] ^= 0x01; }
 
+// A small signed package (or the manifest) sent one byte per `interval`, with the stall timeout out of the way: a
+// server that keeps sending, but too little or for too long, must not hold the download for ever.
+void trickle_package(Updater& u, std::chrono::milliseconds interval) {
+  u.settings_.stall_timeout = 60s;
+  const Bytes small(200, 'x');
+  u.server_.set("/pkg", {text_of(small), Route::Ending::trickled, 200, interval});
+  u.publish_manifest("0.2.0", Json{{"url", u.server_.url("/pkg")}, {"signature", u.signed_by_key(small)}});
+}
+
 const Refusal kRefusals[] = {
     {"TamperedPackage",
      [](Updater& u) {
@@ -238,6 +249,27 @@ const Refusal kRefusals[] = {
     {"PackageServerStopsAnswering",
      [](Updater& u) { u.publish("0.2.0", u.package_, u.signed_by_key(u.package_), Route::Ending::stalled); },
      "the update server stopped answering: nothing arrived from \"{server}/pkg\" for 1s"},
+    {"PackageTrickledUnderTheLowSpeedLimit",
+     [](Updater& u) {
+       trickle_package(u, 50ms);
+       u.settings_.low_speed_window = 500ms;
+     },
+     "the update server is too slow: less than 1024 bytes a second arrived from \"{server}/pkg\" for 500ms"},
+    {"PackageTrickledPastTheDeadline",
+     [](Updater& u) {
+       trickle_package(u, 20ms);
+       u.settings_.low_speed_bytes_per_s = 1;
+       u.settings_.package_deadline = 1s;
+     },
+     "the download of \"{server}/pkg\" did not finish within 1s"},
+    {"ManifestTrickledPastTheDeadline",
+     [](Updater& u) {
+       trickle_package(u, 20ms);
+       u.server_.set(kManifestPath, {std::string(400, ' '), Route::Ending::trickled, 200, 20ms});
+       u.settings_.low_speed_bytes_per_s = 1;
+       u.settings_.manifest_deadline = 1s;
+     },
+     "the download of \"{server}/pages/vorlane-librarian-update\" did not finish within 1s"},
     {"ManifestServerNeverAnswers",
      [](Updater& u) {
        u.server_.set(kManifestPath, {"", Route::Ending::silent});

@@ -62,9 +62,8 @@ async function call(message) {
   }, message);
 }
 
-test('the page itself talks to the core: version and device list', async () => {
+test('the page itself talks to the core: the version, and ready once wired', async () => {
   await page.locator('#app-version').filter({ hasText: 'v0.1.7' }).waitFor();
-  await page.locator('select option', { hasText: 'VORLANE (virtual)' }).first().waitFor({ state: 'attached' });
   assert.match(app.stderr(), /page ready/);
 });
 
@@ -153,6 +152,18 @@ test('a long recording dropped in the browser streams into staging and imports a
     note: undefined,
   });
   assert.equal(sha256(`${app.appData}/library/samples/Long Take.wav`), sent.sha256);
+});
+
+test('with --simulate the virtual pedal is played through sim operations', async () => {
+  assert.deepEqual(await call({ id: 40, cmd: 'connect', args: { path: 'virtual:pedal' } }), { id: 40, ok: null });
+  const pressed = await call({ id: 41, op: 'sim.press_footswitch', args: { switch: 'L' } });
+  assert.deepEqual(pressed, {
+    id: 41,
+    ok: { slot: 0, bank: 0, footswitch: 'L', bypassed: false, sample_editing: false, held: null },
+  });
+  const change = await page.evaluate(() => window.testBridge.next((m) => m.event === 'hid://preset-change'));
+  assert.deepEqual(change.payload, { slot: 0, cause: 0 });
+  assert.deepEqual(await call({ id: 42, cmd: 'disconnect', args: {} }), { id: 42, ok: null });
 });
 
 test('the self-update answers over the bridge; a build without an update key offers and installs nothing', async () => {

@@ -1,24 +1,86 @@
-// Start-up of the page: wire the shell, then tell the front door the page is ready.
+// Start-up of the page, in order: the frame, then each page wires itself, then the page tells the front door
+// it is ready. Nothing connects to the pedal until the user presses Connect.
 
+import './theme.css';
 import './style.css';
-import { shell } from './ipc';
-import { wireConnection } from './shell/connection';
-import { byId, errorText } from './shell/dom';
+import './shell/shell.css';
+import { byId } from './dom';
+import { errorText } from './error-text';
+import { listen, shell } from './ipc';
+import { chooseDevice, connectFlow, disconnectFlow, ejectAndConnect, enterStorageMode } from './shell/connection';
+import { wireConfirm } from './shell/confirm';
+import { wireEditorNotes } from './shell/editor-notes';
+import { log, wireEventLog } from './shell/event-log';
+import { wireHeader } from './shell/header';
+import { reportHookFailuresTo } from './shell/hooks';
+import { updateBusyProgress } from './shell/busy';
+import { wireKeyboard } from './shell/keyboard';
+import { startMountPoll } from './shell/mount-poll';
+import { switchPage, wireTabs } from './shell/pages';
+import { parseProgress } from './shell/records';
+import { wireStreamControls } from './shell/streams';
+import { wireMirror } from './mirror';
+import { wireMonitors } from './monitors';
+import { applyStrings } from './strings';
 
-function wireBrand(): void {
-  const version = byId('app-version', HTMLSpanElement);
-  shell.appVersion().then(
-    (v) => { version.textContent = `v${v}`; },
-    (e: unknown) => { console.warn(`app.version failed: ${errorText(e)}`); },
-  );
+function click(id: string, action: () => void): void {
+  byId(id, HTMLButtonElement).addEventListener('click', action);
+}
+
+function wireSiteLink(): void {
   const site = byId('nav-site', HTMLAnchorElement);
   // The window shows only the app: the maker's site opens in the system browser.
   site.addEventListener('click', (ev) => {
     ev.preventDefault();
-    shell.openUrl(site.href).catch((e: unknown) => { console.warn(`open url failed: ${errorText(e)}`); });
+    shell.openUrl(site.href).catch((e: unknown) => {
+      log(`open url failed: ${errorText(e)}`);
+    });
   });
 }
 
-wireBrand();
-wireConnection();
+function showVersion(): void {
+  shell.appVersion().then(
+    (v) => {
+      byId('app-version', HTMLSpanElement).textContent = `v${v}`;
+    },
+    (e: unknown) => {
+      log(`app.version failed: ${errorText(e)}`);
+    },
+  );
+}
+
+byId('log-drawer', HTMLDetailsElement).hidden = true;
+byId('legacy', HTMLDetailsElement).hidden = true;
+applyStrings(document.body);
+reportHookFailuresTo(log);
+listen('storage://progress', (payload) => {
+  const progress = parseProgress(payload);
+  if (progress.ok) updateBusyProgress(progress.value.phase, progress.value.done, progress.value.total);
+});
+
+click('hid-connect', () => void connectFlow());
+click('hid-disconnect', () => void disconnectFlow());
+click('hid-storage', () => void enterStorageMode());
+click('hid-storage-fw', () => void enterStorageMode());
+click('storage-done', () => void ejectAndConnect());
+click('editor-eject-connect', () => void ejectAndConnect());
+wireKeyboard();
+
+wireEditorNotes();
+wireHeader();
+switchPage('edit');
+wireTabs();
+
+startMountPoll();
+showVersion();
+wireSiteLink();
+
+wireConfirm();
+wireEventLog();
+wireStreamControls();
+// Last, so that the cards every page built hold their live pictures; the rest go to the monitor area.
+wireMirror();
+wireMonitors();
+
+void chooseDevice();
 shell.ready();

@@ -121,7 +121,8 @@ export function drawEllipse(fb: FrameBuffer, cx: number, cy: number, radiusX: nu
 }
 
 // Scanline fill between the edges of the triangle sorted by y, with integer division (truncating) along
-// each edge. The row of the middle vertex belongs to the upper half unless the lower half is flat.
+// each edge. The row of the middle vertex belongs to the lower half, or to the upper one when the lower half
+// is flat (a triangle with a flat bottom).
 export function fillTriangle(
   fb: FrameBuffer,
   xa: number,

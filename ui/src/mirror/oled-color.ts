@@ -1,4 +1,4 @@
-// How RGB565 colours look on the pedal's OLED: one 65,536-entry table from RGB565 to screen RGBA, built once.
+// How RGB565 colours look on the pedal's OLED: one 65,536-entry table from RGB565 to screen RGBA.
 //
 // Table entries are 32-bit words whose bytes in memory are R, G, B, 255, so a blit copies one word per pixel
 // into a Uint32Array view of an ImageData buffer whatever the machine's byte order.
@@ -26,42 +26,61 @@ export const OLED_CAL_DEFAULTS: OledCalibration = {
 const rnd = (x: number): number => Math.floor(x + 0.5);
 const toByte = (v: number): number => rnd(Math.min(Math.max(v, 0), 1) ** (1 / 2.2) * 255);
 
+const LITTLE_ENDIAN = new Uint8Array(Uint32Array.of(1).buffer)[0] === 1;
+const word = (r: number, g: number, b: number): number =>
+  (LITTLE_ENDIAN ? (255 << 24) | (b << 16) | (g << 8) | r : (r << 24) | (g << 16) | (b << 8) | 255) >>> 0;
+
+// Each channel's light output, by its 5- or 6-bit value.
+function linear(levels: number, gamma: number, wb: number): Float64Array {
+  return Float64Array.from({ length: levels }, (_, v) => (v / (levels - 1)) ** gamma * wb);
+}
+
+// The table is built at start-up, so it is built from per-channel parts: without saturation red and blue
+// depend on their own channel only and green on green and blue, which leaves 32 + 2,048 + 32 conversions
+// instead of three per entry.
 export function buildColorTable(cal: OledCalibration): Uint32Array {
   const table = new Uint32Array(65536);
-  const bytes = new Uint8Array(table.buffer);
-  for (let c = 0; c < 65536; c++) {
-    const r = c >> 11;
-    const g = (c >> 5) & 63;
-    const b = c & 31;
-    const o = c * 4;
-    if (cal.enabled) {
-      let R = (r / 31) ** cal.devGamma * cal.wbR;
-      let G = (g / 63) ** cal.devGamma * cal.wbG;
-      let B = (b / 31) ** cal.devGamma * cal.wbB;
-      G = (G + cal.leak * B) / (1 + cal.leak);
-      if (cal.sat !== 1) {
-        const L = 0.299 * R + 0.587 * G + 0.114 * B;
-        R = L + (R - L) * cal.sat;
-        G = L + (G - L) * cal.sat;
-        B = L + (B - L) * cal.sat;
-      }
-      bytes[o] = toByte(R);
-      bytes[o + 1] = toByte(G);
-      bytes[o + 2] = toByte(B);
-    } else {
-      bytes[o] = rnd((r * 255) / 31);
-      bytes[o + 1] = rnd((g * 255) / 63);
-      bytes[o + 2] = rnd((b * 255) / 31);
+  if (!cal.enabled) {
+    for (let c = 0; c < 65536; c++) {
+      table[c] = word(rnd(((c >> 11) * 255) / 31), rnd((((c >> 5) & 63) * 255) / 63), rnd(((c & 31) * 255) / 31));
     }
-    bytes[o + 3] = 255;
+    return table;
+  }
+  const R = linear(32, cal.devGamma, cal.wbR);
+  const G = linear(64, cal.devGamma, cal.wbG);
+  const B = linear(32, cal.devGamma, cal.wbB);
+  const leaked = (g: number, b: number): number => ((G[g] ?? 0) + cal.leak * (B[b] ?? 0)) / (1 + cal.leak);
+  if (cal.sat !== 1) {
+    for (let c = 0; c < 65536; c++) {
+      const r = R[c >> 11] ?? 0;
+      const g = leaked((c >> 5) & 63, c & 31);
+      const b = B[c & 31] ?? 0;
+      const L = 0.299 * r + 0.587 * g + 0.114 * b;
+      table[c] = word(toByte(L + (r - L) * cal.sat), toByte(L + (g - L) * cal.sat), toByte(L + (b - L) * cal.sat));
+    }
+    return table;
+  }
+  const rBytes = R.map(toByte);
+  const bBytes = B.map(toByte);
+  const gBytes = new Uint8Array(64 * 32);
+  for (let g = 0; g < 64; g++) for (let b = 0; b < 32; b++) gBytes[g * 32 + b] = toByte(leaked(g, b));
+  for (let c = 0; c < 65536; c++) {
+    table[c] = word(rBytes[c >> 11] ?? 0, gBytes[c & 2047] ?? 0, bBytes[c & 31] ?? 0);
   }
   return table;
 }
 
 // Every on-screen colour of the mirror, chips and lists goes through this one.
 export const OLED_TABLE: Uint32Array = buildColorTable(OLED_CAL_DEFAULTS);
-// The screen-capture view shows the pedal's own pixels, so it expands them without the emulation.
-export const PLAIN_TABLE: Uint32Array = buildColorTable({ ...OLED_CAL_DEFAULTS, enabled: false });
+
+let plain: Uint32Array | null = null;
+
+// The screen-capture view shows the pedal's own pixels, so it expands them without the emulation. Only that
+// view needs it, so it is built on first use.
+export function plainTable(): Uint32Array {
+  plain ??= buildColorTable({ ...OLED_CAL_DEFAULTS, enabled: false });
+  return plain;
+}
 
 const oledBytes = new Uint8Array(OLED_TABLE.buffer);
 const hex2 = (n: number): string => (n < 16 ? '0' : '') + n.toString(16);

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 
 import { createFrameBuffer, writePixel } from './frame-buffer';
-import { OLED_TABLE, PLAIN_TABLE } from './oled-color';
+import { OLED_TABLE, plainTable } from './oled-color';
 import { convertRegion } from './region';
 import { CAPTURE_BYTES, captureName, decodeCapture } from './screen-capture';
 
@@ -26,7 +26,7 @@ describe('convertRegion', () => {
     { name: 'bottom', sx: 0, sy: 127, w: 2, h: 2, alpha: [255, 255, 0, 0] },
   ])('leaves pixels beyond the buffer transparent at the $name', ({ sx, sy, w, h, alpha }) => {
     const out = new Uint32Array(w * h).fill(1);
-    convertRegion(createFrameBuffer(), sx, sy, w, h, out, PLAIN_TABLE);
+    convertRegion(createFrameBuffer(), sx, sy, w, h, out, plainTable());
     expect([...out].map((word) => bytes(word)[3])).toEqual(alpha);
   });
 });

@@ -1,7 +1,7 @@
 // The developer screen-capture view: the pedal's own pixels, expanded plainly, and the file name of a saved capture.
 
 import { FB_SIZE } from './frame-buffer';
-import { PLAIN_TABLE } from './oled-color';
+import { plainTable } from './oled-color';
 
 export const CAPTURE_BYTES = FB_SIZE * FB_SIZE * 2;
 
@@ -9,9 +9,10 @@ export const CAPTURE_BYTES = FB_SIZE * FB_SIZE * 2;
 // Returns false, leaving out alone, when the capture is not exactly 32,768 bytes.
 export function decodeCapture(bytes: ArrayLike<number>, out: Uint32Array): boolean {
   if (bytes.length !== CAPTURE_BYTES) return false;
+  const table = plainTable();
   for (let i = 0; i < FB_SIZE * FB_SIZE; i++) {
     const c = (((bytes[2 * i] ?? 0) & 255) << 8) | ((bytes[2 * i + 1] ?? 0) & 255);
-    out[i] = PLAIN_TABLE[c] ?? 0;
+    out[i] = table[c] ?? 0;
   }
   return true;
 }

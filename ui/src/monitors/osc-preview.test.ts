@@ -3,7 +3,7 @@ import { describe, expect, it } from 'vitest';
 import { animatedValue, createAnimatedPreviewMemory, resetAnimatedPreview, takeAnimatedRedraw } from './animated-preview';
 import { type OscPreview, type UserWaves, buildOscPreview, createOscPreview, staticPreviewInput } from './osc-preview';
 import { params, telem } from './test-params';
-import { sampleOverview, tableToMorphFrames, userWaveName } from './user-waves';
+import { parseUserWaveList, sampleOverview, tableToMorphFrames, userWaveName } from './user-waves';
 
 const points = (out: OscPreview, stroke: number): number[][] => {
   const s = out.strokes[stroke];
@@ -44,6 +44,7 @@ describe('oscillator previews', () => {
     const out = build(wave, { lists });
     expect(out.status).toBe(status);
     expect(out.label).toBe(label);
+    expect(out.caption).toBeNull();
     expect(out.strokeCount).toBe(line ? 1 : 0);
     if (line) {
       expect(out.strokes[0]).toMatchObject({ color: '#666', width: 2 });
@@ -53,8 +54,9 @@ describe('oscillator previews', () => {
 
   it('draws a converted user table as sixteen grey frames, the current one in white and the MORPH bar', () => {
     const frames = new Int8Array(64 * 128);
-    const out = build(81, { lists: {}, tableFrames: [null, frames] }, { 6: 127 });
+    const out = build(81, { lists: { table: [null, 'Sweep.wav'] }, tableFrames: [null, frames] }, { 6: 127 });
     expect(out.strokeCount).toBe(17);
+    expect(out).toMatchObject({ label: null, caption: 'Sweep' });
     expect(out.strokes.map((s) => s.color).slice(0, 2)).toEqual(['rgb(32,32,32)', 'rgb(34,34,34)']);
     expect(out.strokes[15]?.color).toBe('rgb(62,62,62)');
     expect(out.strokes[16]).toMatchObject({ width: 2.5, color: '#ffffff', count: 128 });
@@ -69,8 +71,9 @@ describe('oscillator previews', () => {
 
   it('draws a converted user sample as 128 columns from its upper to its lower peak', () => {
     const overview = { upper: new Int8Array(128).fill(71), lower: new Int8Array(128).fill(-36) };
-    const out = build(90, { lists: {}, sampleOverviews: [overview] });
+    const out = build(90, { lists: { sample: ['Kick.WAV'] }, sampleOverviews: [overview] });
     expect(out.strokes[0]).toMatchObject({ segments: true, width: 4, count: 256 });
+    expect(out).toMatchObject({ label: null, caption: 'Kick' });
     expect(points(out, 0).slice(0, 2)).toEqual([[2, 4.56], [2, 64]]);
   });
 
@@ -110,6 +113,16 @@ describe('user waves', () => {
   ])('names wave $wave $name', ({ wave, name }) => {
     const lists = { table: ['Pad.wav', null], sample: ['kick.wave.Wav'] };
     expect(userWaveName(lists, wave)).toBe(name);
+  });
+
+  it.each([
+    { name: 'a listing', text: JSON.stringify(['A.wav', ...new Array<null>(9).fill(null)]), list: ['A.wav', ...new Array<null>(9).fill(null)] },
+    { name: 'nothing stored', text: null, list: null },
+    { name: 'broken JSON', text: '["A.wav"', list: null },
+    { name: 'nine slots', text: JSON.stringify(new Array<null>(9).fill(null)), list: null },
+    { name: 'a number for a name', text: JSON.stringify([1, ...new Array<null>(9).fill(null)]), list: null },
+  ])('reads $name as a stored listing', ({ text, list }) => {
+    expect(parseUserWaveList(text)).toEqual(list);
   });
 
   it('turns a converted table into morph frames', () => {

@@ -49,6 +49,8 @@ export interface OscPreview {
   boxCount: number;
   // Centred in the canvas, in PREVIEW_LABEL_FONT and PREVIEW_LABEL_COLOR.
   label: string | null;
+  // A user wave drawn from its picture: the slot's file name, written small in a corner over the picture.
+  caption: string | null;
 }
 
 export const PREVIEW_LABEL_FONT = '600 30px sans-serif';
@@ -88,6 +90,7 @@ export function createOscPreview(): OscPreview {
     boxes: [0, 1].map(() => ({ x: 0, y: 0, w: 0, h: 0, color: '' })),
     boxCount: 0,
     label: null,
+    caption: null,
   };
 }
 
@@ -190,6 +193,7 @@ export function buildOscPreview(out: OscPreview, input: OscPreviewInput, W = PRE
   out.strokeCount = 0;
   out.boxCount = 0;
   let label: string | null = null;
+  let caption: string | null = null;
   const { wave, user } = input;
   if (wave >= 0 && wave <= 19) {
     const cycle = HARD_SYNC_SHAPES[wave]?.cycle;
@@ -202,14 +206,23 @@ export function buildOscPreview(out: OscPreview, input: OscPreviewInput, W = PRE
     if (overview) sample(out, overview, W, H);
   } else if (wave >= FIRST_USER_TABLE && wave < FIRST_USER_SAMPLE) {
     const frames = user.tableFrames?.[wave - FIRST_USER_TABLE];
-    if (frames) morph(out, frames, input.position, input.morphKnob, W, H);
-    else label = userName(out, userWaveName(user.lists, wave), W, H);
+    if (frames) {
+      morph(out, frames, input.position, input.morphKnob, W, H);
+      caption = userWaveName(user.lists, wave) ?? null;
+    } else {
+      label = userName(out, userWaveName(user.lists, wave), W, H);
+    }
   } else if (wave >= FIRST_USER_SAMPLE && wave <= 99) {
     const overview = user.sampleOverviews?.[wave - FIRST_USER_SAMPLE];
-    if (overview) sample(out, overview, W, H);
-    else label = userName(out, userWaveName(user.lists, wave), W, H);
+    if (overview) {
+      sample(out, overview, W, H);
+      caption = userWaveName(user.lists, wave) ?? null;
+    } else {
+      label = userName(out, userWaveName(user.lists, wave), W, H);
+    }
   }
   out.label = label;
+  out.caption = caption;
   const drawn = out.strokeCount > 0 || label !== null;
   out.status = drawn ? 'drawn' : wave >= 0 && wave < FIRST_USER_TABLE ? 'no-preview' : 'blank';
 }

@@ -9,6 +9,19 @@ export interface UserWaveLists {
   readonly sample?: readonly (string | null)[] | null;
 }
 
+// A stored listing (JSON, 10 file names or nulls); null when it is missing or not such a list.
+export function parseUserWaveList(text: string | null): (string | null)[] | null {
+  let value: unknown;
+  try {
+    value = text === null ? null : JSON.parse(text);
+  } catch {
+    return null;
+  }
+  if (!Array.isArray(value) || value.length !== 10) return null;
+  const names: unknown[] = value;
+  return names.every((v) => v === null || typeof v === 'string') ? names : null;
+}
+
 export const FIRST_USER_TABLE = 80;
 export const FIRST_USER_SAMPLE = 90;
 

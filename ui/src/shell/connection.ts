@@ -1,67 +1,412 @@
-// The connection area: the HID device list, Connect and Disconnect, and the connection text.
+// The connection to the pedal: choosing the device, the connect flow (with the eject path from storage mode),
+// the events while connected, Disconnect, the device going away, and the switch into storage mode.
 
+import { errorText } from '../error-text';
 import { invoke, listen } from '../ipc';
-import { byId, errorText } from './dom';
-import { choosePedalPath, deviceLabel, parseHidDevices } from './hid-devices';
+import {
+  applyStatus,
+  batch,
+  notePresetChange,
+  resetDeviceState,
+  setBankAssign,
+  setConn,
+  setConnectInProgress,
+  setCurrentSlot,
+  setDeviceInfo,
+  setDevicePath,
+  setEditBuffer,
+  setGlobalSettings,
+  setLoadedLibraryFile,
+  ui,
+} from '../state';
+import { t } from '../strings';
+import { hideBusy, showBusy } from './busy';
+import { closeConfirm } from './confirm';
+import { log } from './event-log';
+import { flashHeader } from './header-flash';
+import { choosePedalPath, parseHidDevices } from './hid-devices';
+import { hooks } from './hooks';
+import {
+  firmwareVersion,
+  frameState,
+  parseBankAssign,
+  parseDeviceInfo,
+  parseDeviceStatus,
+  parseImage,
+  parseMscStatus,
+  parseParamValues,
+  parsePresetChange,
+  required,
+  unknownType,
+} from './records';
+import { storeLastFirmware } from './settings';
+import { decodeStatus, slotFromStatus } from './status-bits';
+import { reportFailure } from './status-line';
+import { leaveStorageState, enterStorageState } from './storage-state';
+import {
+  countTelemFrame,
+  countVizFrame,
+  resetFrameCounts,
+  startWatchdog,
+  stopWatchdog,
+  subscribe,
+} from './streams';
 
-export function wireConnection(): void {
-  const select = byId('hid-device', HTMLSelectElement);
-  const refresh = byId('hid-refresh', HTMLButtonElement);
-  const connect = byId('hid-connect', HTMLButtonElement);
-  const disconnect = byId('hid-disconnect', HTMLButtonElement);
-  const state = byId('conn-state', HTMLSpanElement);
+const DEVICE_INFO_TRIES = 6;
+const SYNC_RETRIES = 5;
+const SYNC_RETRY_MS = 400;
+const HID_WAIT_TRIES = 20;
+const HID_WAIT_MS = 400;
+const MOUNT_WAIT_TRIES = 30;
+const MOUNT_WAIT_MS = 400;
+const SAMPLE_RESYNC_MS = 600;
+const PRESET_CHANGE_QUIET_MS = 1000;
+const GLOBAL_IDS = [256, 257];
 
-  let connecting = false;
-  const show = (text: string, connected: boolean): void => {
-    state.textContent = text;
-    state.classList.toggle('connected', connected);
-    connect.hidden = connected;
-    disconnect.hidden = !connected;
-  };
+const CAUSES = ['operation on the pedal', 'MIDI', 'HID recall', 'audition or its revert'];
 
-  const listDevices = async (): Promise<void> => {
-    try {
-      const parsed = parseHidDevices(await invoke('list_hid_devices'));
-      if (!parsed.ok) throw new Error(parsed.reason);
-      const chosen = choosePedalPath(parsed.value);
-      // With no pedal in the list, connect gets no path and the core looks for the pedal by its ids.
-      const auto = new Option('Pedal (by its USB ids)', '');
-      select.replaceChildren(
-        auto,
-        ...parsed.value.map((d) => new Option(deviceLabel(d), d.path, false, d.path === chosen)),
-      );
-      auto.selected = chosen === null;
-    } catch (e) {
-      state.textContent = `device list failed: ${errorText(e)}`;
+const sleep = (ms: number): Promise<void> =>
+  new Promise((resolve) => {
+    setTimeout(resolve, ms);
+  });
+
+let unlisteners: (() => void)[] = [];
+// Disconnect and a closed device end the flow that is running: it stops at its next step instead of writing
+// over the state they left.
+let session = 0;
+let switchingToStorage = false;
+
+function removeListeners(): void {
+  for (const unlisten of unlisteners) unlisten();
+  unlisteners = [];
+}
+
+// Lists the HID devices and takes the pedal's path (none when no device matches); a failed listing is logged and
+// leaves the path as it was.
+export async function chooseDevice(): Promise<string | null> {
+  try {
+    setDevicePath(choosePedalPath(required(parseHidDevices(await invoke('list_hid_devices')))));
+  } catch (e) {
+    log(`device list failed: ${errorText(e)}`);
+  }
+  return ui.devicePath;
+}
+
+// Reads the edit buffer again. With `resetBaseline` the baseline follows (and the typed name, the staging and
+// the history go). Gives the failure's text, or null when the buffer was read.
+export async function resync(resetBaseline: boolean, reason: string): Promise<string | null> {
+  try {
+    const image = required(parseImage(await invoke('edit_buffer_read')));
+    setEditBuffer(image, resetBaseline);
+    hooks.editBufferSynced.run(resetBaseline);
+    hooks.renderEditor.run();
+    return null;
+  } catch (e) {
+    const text = errorText(e);
+    log(`edit_buffer_read failed [${reason}]: ${text}`);
+    return text;
+  }
+}
+
+// Everything learnt from the pedal goes, and the editor and header show it. `closed`: the pedal went away.
+export function resetAll(closed: boolean): void {
+  resetDeviceState();
+  closeConfirm();
+  hooks.deviceReset.run(closed);
+  hooks.renderEditor.run();
+}
+
+function applyStatusByte(state: number): void {
+  const change = applyStatus(decodeStatus(state));
+  if (!change.footswitch && !change.bypassed && !change.sampleEditing) return;
+  hooks.statusChanged.run(change);
+  if (!change.sampleEditing) return;
+  const on = ui.sampleEditing;
+  hooks.sampleEditing.run(on);
+  if (on) return;
+  // The pedal normally announces the return itself with a preset change; resync only when it stayed quiet.
+  setTimeout(() => {
+    if (ui.editBuffer !== null && !ui.sampleEditing && performance.now() - ui.lastPresetChangeAt >= PRESET_CHANGE_QUIET_MS) {
+      void resync(true, 'sample editing ended');
     }
-  };
+  }, SAMPLE_RESYNC_MS);
+}
 
-  refresh.addEventListener('click', () => void listDevices());
+async function readStatus(): Promise<void> {
+  try {
+    const status = required(parseDeviceStatus(await invoke('status_read')));
+    applyStatusByte(status.state);
+    const slot = slotFromStatus(status.slot);
+    if (slot !== null) setCurrentSlot(slot);
+  } catch (e) {
+    log(`status_read failed (older firmware has none; the scope frames carry the status): ${errorText(e)}`);
+  }
+}
 
-  connect.addEventListener('click', () => {
-    if (connecting) return;
-    connecting = true;
-    void (async () => {
-      try {
-        // A link left dead by an unplugged pedal must be cleared before a new connect.
-        await invoke('disconnect').catch(() => undefined);
-        await invoke('connect', { path: select.value === '' ? null : select.value });
-        show('connected', true);
-      } catch (e) {
-        show(`connect failed: ${errorText(e)}`, false);
-      } finally {
-        connecting = false;
+async function readDeviceInfo(fromEject: boolean, live: () => boolean): Promise<number> {
+  for (let attempt = 1; attempt <= DEVICE_INFO_TRIES; attempt++) {
+    if (fromEject && attempt > 1) showBusy(t('busy.device_slow', { n: attempt - 1 }));
+    try {
+      const info = required(parseDeviceInfo(await invoke('device_info')));
+      if (!live()) return attempt;
+      setDeviceInfo(info);
+      storeLastFirmware(firmwareVersion(info));
+      if (info.capture_anomalies > 0 || info.axi_canary_trips > 0) {
+        log(`WARNING  device self-check counters non-zero: capture=${info.capture_anomalies} canary=${info.axi_canary_trips}`);
       }
-    })();
+      return attempt;
+    } catch (e) {
+      log(`device_info failed (attempt ${attempt}/${DEVICE_INFO_TRIES}): ${errorText(e)}`);
+      if (!live()) return attempt;
+    }
+  }
+  return DEVICE_INFO_TRIES;
+}
+
+async function readBankTable(): Promise<void> {
+  try {
+    const table = required(parseBankAssign(await invoke('bank_assign_read')));
+    setBankAssign(table);
+    hooks.bankTable.run(table, 'read');
+  } catch (e) {
+    setBankAssign(null);
+    log(`bank_assign_read failed (older firmware may not support it): ${errorText(e)}`);
+  }
+}
+
+async function readGlobalSettings(): Promise<void> {
+  try {
+    const values = required(parseParamValues(await invoke('param_get', { ids: GLOBAL_IDS })));
+    setGlobalSettings(new Map(values.map((p) => [p.id, p.value])));
+  } catch (e) {
+    setGlobalSettings(null);
+    log(`param_get of the global settings failed (older firmware may not support it): ${errorText(e)}`);
+  }
+}
+
+function onPresetChange(payload: unknown): void {
+  const parsed = parsePresetChange(payload);
+  if (!parsed.ok) {
+    log(`preset change ignored: ${parsed.reason}`);
+    return;
+  }
+  const change = parsed.value;
+  log(`PRESET_CHANGE slot=${change.slot} cause=${change.cause} (${CAUSES[change.cause] ?? 'unknown cause'})`);
+  notePresetChange(performance.now());
+  hooks.presetChanged.run(change);
+  batch(() => {
+    setCurrentSlot(change.slot);
+    setLoadedLibraryFile(null);
   });
+  closeConfirm();
+  flashHeader();
+  void resync(true, 'preset change');
+}
 
-  disconnect.addEventListener('click', () => {
-    void invoke('disconnect')
-      .then(() => { show('disconnected', false); })
-      .catch((e: unknown) => { state.textContent = `disconnect failed: ${errorText(e)}`; });
-  });
+function onDeviceClosed(): void {
+  session++;
+  // Leaving HID is what the switch into storage mode asked for: its own text stays.
+  if (!switchingToStorage) setConn({ key: 'conn.device_closed' });
+  stopWatchdog();
+  resetAll(true);
+}
 
-  listen('hid://disconnected', () => { show('device closed', false); });
+function registerListeners(): void {
+  unlisteners = [
+    listen('hid://notify-param', (payload) => {
+      const parsed = parseParamValues(payload);
+      if (parsed.ok) hooks.notifyParam.run(parsed.value);
+      else log(`parameter change ignored: ${parsed.reason}`);
+    }),
+    listen('hid://preset-change', onPresetChange),
+    listen('hid://viz-frame', (payload) => {
+      countVizFrame(payload);
+      hooks.vizFrame.run(payload);
+      const state = frameState(payload);
+      if (state !== null) applyStatusByte(state);
+    }),
+    listen('hid://telem-frame', (payload) => {
+      countTelemFrame();
+      hooks.telemFrame.run(payload);
+    }),
+    listen('hid://bank-assign', (payload) => {
+      const parsed = parseBankAssign(payload);
+      if (!parsed.ok) {
+        log(`bank table ignored: ${parsed.reason}`);
+        return;
+      }
+      setBankAssign(parsed.value);
+      hooks.bankTable.run(parsed.value, 'notify');
+    }),
+    listen('hid://unknown', (payload) => {
+      const type = unknownType(payload);
+      log(`UNKNOWN TYPE  0x${type === null ? '??' : type.toString(16).toUpperCase().padStart(2, '0')}`);
+    }),
+    listen('hid://error', (payload) => {
+      log(`ERROR  ${typeof payload === 'string' ? payload : JSON.stringify(payload)}`);
+    }),
+    listen('hid://disconnected', onDeviceClosed),
+  ];
+}
 
-  void listDevices();
+// Waits for the pedal to come back on HID after its drive was ejected; true when its path was found.
+async function waitForPedal(live: () => boolean): Promise<boolean> {
+  for (let i = 0; i < HID_WAIT_TRIES; i++) {
+    await sleep(HID_WAIT_MS);
+    if (!live()) return false;
+    if ((await chooseDevice()) !== null) return true;
+  }
+  return false;
+}
+
+// Connect (also after an eject): ignored while one runs. A drive ejected from outside restarts the pedal as our own
+// eject does, so that connect waits for it on HID the same way.
+export async function connectFlow(afterOutsideEject = false): Promise<void> {
+  if (ui.connectInProgress) return;
+  setConnectInProgress(true);
+  const mine = ++session;
+  const live = (): boolean => session === mine;
+  const started = performance.now();
+  let fromEject = false;
+  let connected = false;
+  let ejectMs = 0;
+  let enumerationMs = 0;
+  try {
+    const ejected = await invoke('msc_eject');
+    if (typeof ejected === 'string' || afterOutsideEject) {
+      ejectMs = performance.now() - started;
+      leaveStorageState();
+      fromEject = true;
+      showBusy(t('busy.eject_wait'));
+      setConn({ key: 'conn.storage_eject_wait' });
+      setDevicePath(null);
+      const found = await waitForPedal(live);
+      enumerationMs = performance.now() - started - ejectMs;
+      if (!live()) return;
+      if (!found) {
+        setConn({ key: 'conn.hid_missing' });
+        reportFailure(t('conn.hid_missing'));
+        return;
+      }
+      showBusy(t('busy.connecting'));
+    }
+
+    removeListeners();
+    await invoke('disconnect').catch(() => undefined);
+    await chooseDevice();
+    if (!live()) return;
+    await invoke('connect', { path: ui.devicePath });
+    if (!live()) return;
+    connected = true;
+    setConn({ key: 'conn.connected' });
+    resetFrameCounts();
+    registerListeners();
+
+    setDeviceInfo(null);
+    const infoAttempts = await readDeviceInfo(fromEject, live);
+    if (!live()) return;
+    await readStatus();
+    if (!live()) return;
+
+    const syncStarted = performance.now();
+    let failure = await resync(true, 'initial sync');
+    for (let retry = 1; retry <= SYNC_RETRIES && ui.editBuffer === null && live(); retry++) {
+      await sleep(SYNC_RETRY_MS);
+      if (!live()) return;
+      if (fromEject) showBusy(t('busy.device_slow', { n: infoAttempts - (ui.deviceInfo ? 1 : 0) + retry }));
+      failure = await resync(true, `initial sync, retry ${retry}`);
+    }
+    if (!live()) return;
+    // Without an edit buffer nothing can be edited: say so, instead of "connected" over an offline editor.
+    if (ui.editBuffer === null) throw new Error(failure ?? 'the edit buffer could not be read');
+    const now = performance.now();
+    log(
+      `connect timing: total ${Math.round(now - started)} ms (eject ${Math.round(ejectMs)} ms, ` +
+        `re-enumeration ${Math.round(enumerationMs)} ms), sync ${Math.round(now - syncStarted)} ms, ` +
+        `device_info attempts ${infoAttempts}`,
+    );
+
+    await readBankTable();
+    if (!live()) return;
+    await readGlobalSettings();
+    if (!live()) return;
+    await subscribe('scope', true);
+    await subscribe('telemetry', true);
+    if (!live()) return;
+    startWatchdog();
+    hooks.readSlotNames.run();
+  } catch (e) {
+    if (!live()) return;
+    const text = errorText(e);
+    if (connected) await tearDown();
+    setConn({ key: 'conn.connect_failed', args: { err: text } });
+    reportFailure(`connect failed: ${text}`);
+  } finally {
+    setConnectInProgress(false);
+    if (fromEject) hideBusy();
+  }
+}
+
+// A link that connected but could not be used is closed again, so Connect starts afresh.
+async function tearDown(): Promise<void> {
+  session++;
+  stopWatchdog();
+  removeListeners();
+  await invoke('disconnect').catch(() => undefined);
+  resetAll(false);
+}
+
+export async function disconnectFlow(): Promise<void> {
+  session++;
+  stopWatchdog();
+  await subscribe('scope', false, false);
+  await subscribe('telemetry', false, false);
+  try {
+    await invoke('disconnect');
+  } catch (e) {
+    reportFailure(`disconnect failed: ${errorText(e)}`);
+  }
+  removeListeners();
+  setConn({ key: 'conn.disconnected' });
+  resetAll(false);
+}
+
+// "Done — eject & connect" and the EDIT page's "Eject & connect".
+export async function ejectAndConnect(): Promise<void> {
+  showBusy(t('busy.eject'));
+  try {
+    await connectFlow();
+  } finally {
+    hideBusy();
+  }
+}
+
+// The two "Enter storage mode" buttons.
+export async function enterStorageMode(): Promise<void> {
+  if (ui.editBuffer === null || switchingToStorage) return;
+  switchingToStorage = true;
+  showBusy(t('busy.storage_switch'));
+  try {
+    try {
+      await invoke('mode_switch_to_storage');
+    } catch (e) {
+      reportFailure(`mode switch failed: ${errorText(e)}`);
+      return;
+    }
+    setConn({ key: 'conn.storage_switching' });
+    for (let i = 0; i < MOUNT_WAIT_TRIES; i++) {
+      await sleep(MOUNT_WAIT_MS);
+      if (ui.mountedDrive !== null) return;
+      const status = await invoke('msc_status').then((v) => parseMscStatus(v), () => null);
+      if (status?.ok && status.value !== null) {
+        enterStorageState(status.value.mount);
+        return;
+      }
+    }
+    setConn({ key: 'conn.storage_mount_missing' });
+    reportFailure(t('conn.storage_mount_missing'));
+  } finally {
+    switchingToStorage = false;
+    hideBusy();
+  }
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { type HidDeviceInfo, choosePedalPath, deviceLabel, parseHidDevices } from './hid-devices';
+import { type HidDeviceInfo, choosePedalPath, parseHidDevices } from './hid-devices';
 
 const device = (vendor_id: number, product_id: number, path: string): HidDeviceInfo => ({
   vendor_id,
@@ -29,7 +29,6 @@ describe('parseHidDevices', () => {
     ];
     const parsed = parseHidDevices(value);
     expect(parsed).toEqual({ ok: true, value });
-    if (parsed.ok) expect(deviceLabel(parsed.value[0] as HidDeviceInfo)).toBe('VORLANE (virtual) (0483:5750)');
   });
 
   it.each([

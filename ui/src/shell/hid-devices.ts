@@ -11,9 +11,9 @@ export interface HidDeviceInfo {
   readonly path: string;
 }
 
-export const PEDAL_VENDOR_ID = 0x0483;
-export const PEDAL_PRODUCT_ID = 0x572b;
-export const PEDAL_ALT_PRODUCT_ID = 0x5750;
+const PEDAL_VENDOR_ID = 0x0483;
+const PEDAL_PRODUCT_ID = 0x572b;
+const PEDAL_ALT_PRODUCT_ID = 0x5750;
 
 const isU16 = (v: unknown): v is number => typeof v === 'number' && Number.isInteger(v) && v >= 0 && v <= 0xffff;
 const isTextOrNull = (v: unknown): v is string | null => v === null || typeof v === 'string';
@@ -53,9 +53,4 @@ export function choosePedalPath(devices: readonly HidDeviceInfo[]): string | nul
   const real = ours.find((d) => d.product_id === PEDAL_PRODUCT_ID);
   if (real) return real.path;
   return ours.findLast((d) => d.product_id === PEDAL_ALT_PRODUCT_ID)?.path ?? null;
-}
-
-export function deviceLabel(d: HidDeviceInfo): string {
-  const hex = (n: number): string => n.toString(16).toUpperCase().padStart(4, '0');
-  return `${d.product ?? 'HID device'} (${hex(d.vendor_id)}:${hex(d.product_id)})`;
 }

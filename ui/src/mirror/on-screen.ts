@@ -1,0 +1,32 @@
+// Whether a live picture is worth drawing now. The EDIT page must be shown and the window not hidden, and the
+// canvas itself on screen: an IntersectionObserver keeps that set, so a frame handler asks without a layout
+// read, and a card hidden by the editor's view or scrolled away costs nothing.
+
+import { ui } from '../state';
+
+const shown = new Set<Element>();
+let observer: IntersectionObserver | null = null;
+
+export function watchOnScreen(el: Element): void {
+  observer ??= new IntersectionObserver(
+    (entries) => {
+      for (const entry of entries) {
+        if (entry.isIntersecting) shown.add(entry.target);
+        else shown.delete(entry.target);
+      }
+    },
+    // A panel about to scroll in is drawn already.
+    { rootMargin: '64px' },
+  );
+  observer.observe(el);
+}
+
+export const editPageLive = (): boolean => ui.page === 'edit' && !document.hidden;
+
+export const isOnScreen = (el: Element): boolean => shown.has(el);
+
+// The frames a live picture has drawn, kept on its canvas (data-drawn) for the developer and the end-to-end
+// tests, which check that nothing is drawn while it cannot be seen.
+export function countDraw(canvas: HTMLCanvasElement): void {
+  canvas.dataset.drawn = String(Number(canvas.dataset.drawn ?? '0') + 1);
+}

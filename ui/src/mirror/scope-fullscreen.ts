@@ -1,0 +1,51 @@
+// The full-window scope: the scope canvas itself moves into the overlay and back, so it keeps drawing.
+
+import { byId } from '../dom';
+import { holdBackground, hooks } from '../shell';
+import { t } from '../strings';
+import { FB_SIZE } from './frame-buffer';
+
+export function wireScopeFullscreen(): void {
+  const canvas = byId('scope-canvas', HTMLCanvasElement);
+  const overlay = byId('scope-fs', HTMLDivElement);
+  overlay.title = t('scopefs.title');
+  // Where the canvas came from (the SCOPE / COLOR panel, wherever it is now) and its size there.
+  let home: { parent: Node; next: Node | null; width: string; height: string } | null = null;
+  let release: (() => void) | null = null;
+
+  // The largest whole multiple of the screen that fits, so every OLED pixel stays square and sharp.
+  const size = (): void => {
+    const px = `${Math.max(1, Math.floor(Math.min(window.innerWidth, window.innerHeight) / FB_SIZE)) * FB_SIZE}px`;
+    canvas.style.width = px;
+    canvas.style.height = px;
+  };
+
+  const open = (): void => {
+    if (!overlay.hidden || !canvas.parentNode) return;
+    home = { parent: canvas.parentNode, next: canvas.nextSibling, width: canvas.style.width, height: canvas.style.height };
+    overlay.append(canvas);
+    size();
+    overlay.hidden = false;
+    release = holdBackground();
+    window.addEventListener('resize', size);
+  };
+
+  const close = (): void => {
+    if (overlay.hidden || !home) return;
+    window.removeEventListener('resize', size);
+    home.parent.insertBefore(canvas, home.next?.parentNode === home.parent ? home.next : null);
+    canvas.style.width = home.width;
+    canvas.style.height = home.height;
+    home = null;
+    overlay.hidden = true;
+    release?.();
+    release = null;
+  };
+
+  byId('scope-fs-btn', HTMLButtonElement).addEventListener('click', open);
+  canvas.addEventListener('dblclick', () => {
+    if (overlay.hidden) open();
+  });
+  overlay.addEventListener('click', close);
+  hooks.escapeKey.add(close);
+}

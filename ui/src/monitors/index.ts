@@ -1,0 +1,75 @@
+// The EDIT page's live pictures of the sound: the monitor panels, the oscillator previews and the PLAY icon.
+// They read the edit buffer as the interface state holds it; telemetry frames are drawn once per animation
+// frame, the newest only, and nothing is drawn while the page cannot be seen.
+
+import { createFrameQueue } from '../mirror/frame-queue';
+import { countDraw, editPageLive } from '../mirror/on-screen';
+import { pictureCanvas } from '../mirror/picture-canvases';
+import { hooks } from '../shell';
+import { onUiChange, ui } from '../state';
+import { bindMonitorPanels } from './monitor-panels';
+import { bindOscPreviews } from './osc-previews';
+import { type ParamReader, paramsFromImage } from './param-reader';
+import { bindPlayModeIcon } from './play-mode-icon';
+import { ICON_CANVAS_WIDTH, ICON_HEIGHT } from './play-mode-icons';
+import { createTelemFrameRecord, readTelemFrame } from './telem-frame-reader';
+import { storedUserWaves } from './user-wave-pictures';
+
+const PLAY_MODE = 7;
+
+export function wireMonitors(): void {
+  const previews = bindOscPreviews();
+  const icon = bindPlayModeIcon(pictureCanvas('play-mode-icon', ICON_CANVAS_WIDTH, ICON_HEIGHT));
+  const panels = bindMonitorPanels();
+  const telem = createTelemFrameRecord();
+  let image: readonly number[] | null = null;
+  let params: ParamReader | null = null;
+  let user = storedUserWaves();
+
+  // The panels follow every change of the edit buffer: a knob moved here or on the pedal, a resync.
+  const follow = (): boolean => {
+    if (ui.editBuffer === image) return false;
+    image = ui.editBuffer;
+    params = image && paramsFromImage(image);
+    return true;
+  };
+  const drawStill = (force: boolean): void => {
+    panels.drawEnvelopes(params);
+    previews.redraw(params, user, force);
+    icon.draw(params?.(PLAY_MODE) ?? null);
+  };
+
+  const queue = createFrameQueue(() => {
+    if (!editPageLive()) return;
+    if (panels.draw(telem, params, user.tableFrames ?? [])) countDraw(panels.counted);
+    if (params) previews.animate(params, telem, user);
+  });
+  hooks.telemFrame.add((payload) => {
+    if (editPageLive() && readTelemFrame(payload, telem)) queue.request();
+  });
+  hooks.renderEditor.add(() => {
+    follow();
+    // The storage page may have listed the user's slots since the last render.
+    user = storedUserWaves();
+    drawStill(true);
+  });
+  hooks.editBufferSynced.add((resetBaseline) => {
+    if (resetBaseline) panels.resetTraces();
+  });
+  onUiChange(() => {
+    if (follow()) drawStill(false);
+  });
+  // Another window of the app listed the slots.
+  window.addEventListener('storage', () => {
+    user = storedUserWaves();
+    drawStill(false);
+  });
+  hooks.deviceReset.add(() => {
+    queue.cancel();
+    panels.blank();
+  });
+
+  follow();
+  panels.blank();
+  drawStill(true);
+}

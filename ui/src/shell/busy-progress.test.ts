@@ -1,0 +1,20 @@
+import { describe, expect, it } from 'vitest';
+
+import { busyProgress } from './busy-progress';
+
+describe('busyProgress', () => {
+  it.each([
+    { phase: 'write', done: 0, total: 2048, percent: 0, line: 'writing 0% (0/2 KB)' },
+    { phase: 'write', done: 1535, total: 3072, percent: 49, line: 'writing 49% (1/3 KB)' },
+    { phase: 'write', done: 1536, total: 3072, percent: 50, line: 'writing 50% (2/3 KB)' },
+    { phase: 'verify', done: 99_999, total: 100_000, percent: 99, line: 'verifying 99% (98/98 KB)' },
+    { phase: 'read', done: 10, total: 10, percent: 100, line: 'verifying 100% (0/0 KB)' },
+    { phase: 'update', done: 524_288, total: 1_048_576, percent: 50, line: 'downloading 50% (512/1024 KB)' },
+  ])('$phase $done/$total reads "$line"', ({ phase, done, total, percent, line }) => {
+    expect(busyProgress(phase, done, total)).toEqual({ percent, line });
+  });
+
+  it.each([0, -1, Number.NaN])('ignores a total of %s', (total) => {
+    expect(busyProgress('write', 10, total)).toBeNull();
+  });
+});

@@ -1,0 +1,45 @@
+// The storage state: the pedal's drive is mounted. The STORAGE and FIRMWARE pages show their bands instead of
+// the idle heroes, and the EDIT page its storage note.
+
+import { byId } from '../dom';
+import { setConn, setMountedDrive, ui } from '../state';
+import { hooks } from './hooks';
+import { switchPage } from './pages';
+import { lastFirmware } from './settings';
+
+function showBands(mounted: boolean): void {
+  byId('storage-band', HTMLDivElement).hidden = !mounted;
+  byId('fw-band', HTMLDivElement).hidden = !mounted;
+  byId('storage-idle', HTMLDivElement).hidden = mounted;
+  byId('fw-idle', HTMLDivElement).hidden = mounted;
+  document.body.toggleAttribute('data-mounted', mounted);
+}
+
+// A pedal that never connected in HID mode here is taken to be in firmware-update mode: FIRMWARE opens.
+export function enterStorageState(mount: string): void {
+  if (ui.mountedDrive !== null) return;
+  setMountedDrive(mount);
+  showBands(true);
+  if (ui.page !== 'firmware') switchPage(lastFirmware() !== null ? 'storage' : 'firmware');
+  byId('storage-mount', HTMLElement).textContent = mount;
+  setConn({ key: 'conn.storage_mode', args: { mount } });
+  hooks.storageEntered.run(mount);
+  byId('fw-await-note', HTMLParagraphElement).hidden = true;
+}
+
+export function leaveStorageState(): void {
+  if (ui.mountedDrive === null) return;
+  setMountedDrive(null);
+  hooks.storageLeft.run();
+  showBands(false);
+  byId('storage-mount', HTMLElement).textContent = '';
+  if (ui.page !== 'firmware') switchPage('edit');
+}
+
+// The FIRMWARE page's Eject: the drive is gone and the pedal installs the update on its own, so the interface
+// stays disconnected and says what to do next.
+export function afterFirmwareEject(): void {
+  leaveStorageState();
+  setConn({ key: 'conn.ejected_poweroff' });
+  byId('fw-await-note', HTMLParagraphElement).hidden = false;
+}

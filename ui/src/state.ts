@@ -1,0 +1,261 @@
+// The one interface state. Pages read `ui`; every change goes through the functions below, which then tell
+// the listeners (the header, the EDIT page's notes) to refresh.
+
+import type { BankAssign } from './banks/bank-table';
+import type { Footswitch } from './banks/footswitch';
+import type { Image } from './preset';
+import type { ConnText } from './shell/conn-text';
+import type { DeviceInfo } from './shell/records';
+import { NO_STATUS, type StatusBits } from './shell/status-bits';
+
+export type Page = 'edit' | 'library' | 'storage' | 'firmware';
+export type StreamName = 'scope' | 'telemetry';
+
+export interface StreamWatch {
+  readonly subscribed: boolean;
+  // Monotonic milliseconds of the last frame (or of the subscription, before any frame).
+  readonly lastFrameAt: number;
+}
+
+// The pedal's self-check counters, shown in the DIAG tooltip when either is above 0.
+export interface Diag {
+  readonly cap: number;
+  readonly can: number;
+}
+
+export interface UiState {
+  readonly devicePath: string | null;
+  readonly deviceInfo: DeviceInfo | null;
+  readonly diag: Diag | null;
+  // The pedal's current sound as last read or written; none puts the editor offline.
+  readonly editBuffer: Image | null;
+  // The edit buffer at the last resync or save; the unsaved mark compares against it.
+  readonly baseline: Image | null;
+  readonly nameOverride: string | null;
+  readonly currentSlot: number | null;
+  readonly loadedLibraryFile: string | null;
+  readonly bufferWrittenByUi: boolean;
+  readonly engagedSinceConnect: boolean;
+  readonly sampleEditing: boolean;
+  readonly bypassed: boolean;
+  readonly activeFootswitch: Footswitch | null;
+  readonly lastPresetChangeAt: number;
+  readonly mountedDrive: string | null;
+  readonly connectInProgress: boolean;
+  // Device-global parameters 256 and 257; none when the firmware lacks them.
+  readonly globalSettings: ReadonlyMap<number, number> | null;
+  readonly bankAssign: BankAssign | null;
+  readonly streams: Readonly<Record<StreamName, StreamWatch>>;
+  readonly conn: ConnText;
+  readonly page: Page;
+}
+
+type Mutable<T> = { -readonly [K in keyof T]: T[K] };
+
+const unsubscribed: StreamWatch = { subscribed: false, lastFrameAt: 0 };
+
+const s: Mutable<UiState> = {
+  devicePath: null,
+  deviceInfo: null,
+  diag: null,
+  editBuffer: null,
+  baseline: null,
+  nameOverride: null,
+  currentSlot: null,
+  loadedLibraryFile: null,
+  bufferWrittenByUi: false,
+  engagedSinceConnect: false,
+  sampleEditing: false,
+  bypassed: false,
+  activeFootswitch: null,
+  lastPresetChangeAt: Number.NEGATIVE_INFINITY,
+  mountedDrive: null,
+  connectInProgress: false,
+  globalSettings: null,
+  bankAssign: null,
+  streams: { scope: unsubscribed, telemetry: unsubscribed },
+  conn: { key: 'conn.disconnected' },
+  page: 'edit',
+};
+
+export const ui: UiState = s;
+
+type Listener = (state: UiState) => void;
+const listeners = new Set<Listener>();
+let batching = 0;
+let pending = false;
+
+export function onUiChange(listener: Listener): () => void {
+  listeners.add(listener);
+  return () => listeners.delete(listener);
+}
+
+function changed(): void {
+  if (batching > 0) {
+    pending = true;
+    return;
+  }
+  for (const listener of [...listeners]) listener(ui);
+}
+
+// Several changes, one refresh at the end.
+export function batch(change: () => void): void {
+  batching++;
+  try {
+    change();
+  } finally {
+    batching--;
+    if (batching === 0 && pending) {
+      pending = false;
+      changed();
+    }
+  }
+}
+
+export function setDevicePath(path: string | null): void {
+  s.devicePath = path;
+}
+
+export function setDeviceInfo(info: DeviceInfo | null): void {
+  s.deviceInfo = info;
+  s.diag = info && (info.capture_anomalies > 0 || info.axi_canary_trips > 0)
+    ? { cap: info.capture_anomalies, can: info.axi_canary_trips }
+    : null;
+  changed();
+}
+
+// A freshly read (or written) edit buffer. With a baseline reset the baseline becomes a copy and the typed
+// name is dropped.
+export function setEditBuffer(image: Image, resetBaseline: boolean): void {
+  s.editBuffer = [...image];
+  if (resetBaseline) {
+    s.baseline = [...image];
+    s.nameOverride = null;
+  }
+  changed();
+}
+
+// Single bytes of the edit buffer (a control moved here or on the pedal). Ignored without an edit buffer.
+export function setEditBytes(changes: Iterable<readonly [id: number, value: number]>): void {
+  const buffer = s.editBuffer;
+  if (buffer === null) return;
+  const next = [...buffer];
+  for (const [id, value] of changes) if (id >= 0 && id < next.length) next[id] = value;
+  s.editBuffer = next;
+  changed();
+}
+
+export function setBaseline(image: Image): void {
+  s.baseline = [...image];
+  changed();
+}
+
+export function setNameOverride(name: string | null): void {
+  s.nameOverride = name;
+  changed();
+}
+
+export function setCurrentSlot(slot: number | null): void {
+  s.currentSlot = slot;
+  changed();
+}
+
+export function setLoadedLibraryFile(file: string | null): void {
+  s.loadedLibraryFile = file;
+  changed();
+}
+
+export function setBufferWrittenByUi(): void {
+  s.bufferWrittenByUi = true;
+  changed();
+}
+
+export interface StatusChange {
+  readonly footswitch: boolean;
+  readonly bypassed: boolean;
+  readonly sampleEditing: boolean;
+}
+
+// The status bits of status_read or a scope frame; says which of them changed. Seeing the pedal engaged while
+// synced (and not sample editing) marks it engaged since connect.
+export function applyStatus(bits: StatusBits): StatusChange {
+  const change = {
+    footswitch: bits.footswitch !== s.activeFootswitch,
+    bypassed: bits.bypassed !== s.bypassed,
+    sampleEditing: bits.sampleEditing !== s.sampleEditing,
+  };
+  const engaged = !s.engagedSinceConnect && s.editBuffer !== null && !bits.bypassed && !bits.sampleEditing;
+  s.activeFootswitch = bits.footswitch;
+  s.bypassed = bits.bypassed;
+  s.sampleEditing = bits.sampleEditing;
+  if (engaged) s.engagedSinceConnect = true;
+  if (change.footswitch || change.bypassed || change.sampleEditing || engaged) changed();
+  return change;
+}
+
+export function notePresetChange(now: number): void {
+  s.lastPresetChangeAt = now;
+}
+
+export function setMountedDrive(mount: string | null): void {
+  s.mountedDrive = mount;
+  changed();
+}
+
+export function setConnectInProgress(flag: boolean): void {
+  s.connectInProgress = flag;
+  changed();
+}
+
+export function setGlobalSettings(settings: ReadonlyMap<number, number> | null): void {
+  s.globalSettings = settings === null ? null : new Map(settings);
+  changed();
+}
+
+export function setGlobalSetting(id: number, value: number): void {
+  if (s.globalSettings === null) return;
+  s.globalSettings = new Map(s.globalSettings).set(id, value);
+  changed();
+}
+
+export function setBankAssign(table: BankAssign | null): void {
+  s.bankAssign = table;
+  changed();
+}
+
+export function setStreamSubscribed(stream: StreamName, subscribed: boolean, now: number): void {
+  s.streams = { ...s.streams, [stream]: { subscribed, lastFrameAt: now } };
+}
+
+export function noteFrame(stream: StreamName, now: number): void {
+  const watch = s.streams[stream];
+  s.streams = { ...s.streams, [stream]: { ...watch, lastFrameAt: now } };
+}
+
+export function setConn(conn: ConnText): void {
+  s.conn = conn;
+  changed();
+}
+
+export function setPage(page: Page): void {
+  s.page = page;
+  changed();
+}
+
+// Everything learnt from the pedal goes; the device path, the device info, the mount and the page stay.
+export function resetDeviceState(): void {
+  batch(() => {
+    s.editBuffer = null;
+    s.baseline = null;
+    s.nameOverride = null;
+    s.currentSlot = null;
+    s.loadedLibraryFile = null;
+    s.bufferWrittenByUi = false;
+    s.engagedSinceConnect = false;
+    applyStatus(NO_STATUS);
+    s.diag = null;
+    s.globalSettings = null;
+    s.bankAssign = null;
+    changed();
+  });
+}
