@@ -39,8 +39,10 @@ bench: build-release
 	@for b in build/release/bench/*_bench; do echo "== $$b"; $$b --benchmark_min_warmup_time=0.1 || exit 1; done
 	@echo "== the window (bench/window_bench.sh, $(WINDOW_SOAK_SECONDS) s soak)"
 	@bench/window_bench.sh build/release/vorlane-librarian $(WINDOW_SOAK_SECONDS)
-	@echo "== Connect to the sound's name in the header (bench/connect_bench.mjs, Chromium over --serve)"
+	@echo "== the page over --serve: process start to page ready, Connect to the sound's name in the header (bench/connect_bench.mjs, Chromium)"
 	@VORLANE_APP=$(CURDIR)/build/release/vorlane-librarian node bench/connect_bench.mjs
+	@echo "== LIBRARY page over the 128 slots: Backup all, the slot picker (bench/library_bench.mjs, Chromium over --serve)"
+	@VORLANE_APP=$(CURDIR)/build/release/vorlane-librarian node bench/library_bench.mjs
 	@echo "== The live pictures' main-thread work with the pedal streaming (bench/mirror_bench.mjs, Chromium over --serve)"
 	@VORLANE_APP=$(CURDIR)/build/release/vorlane-librarian node bench/mirror_bench.mjs
 

@@ -14,6 +14,7 @@
 #include "core/os/os.hpp"
 #include "core/storage/local_wavs.hpp"
 #include "core/storage/slots.hpp"
+#include "core/storage/wave_preview.hpp"
 
 namespace vorlane::args {
 
@@ -134,6 +135,16 @@ std::vector<Command> build_table() {
             return storage::storage_local_reveal(c.folders.app_data(), c.folders.reveal, kind);
           },
           Arg<string>{"kind"}),
+      command(
+          "storage_local_preview", Mode::worker,
+          [](Context& c, string kind, string path, optional<string> method) {
+            return storage::storage_local_preview(c.folders.app_data(), kind, path, method);
+          },
+          Arg<string>{"kind"}, Arg<string>{"path"}, Arg<optional<string>>{"method"}),
+      command(
+          "storage_slot_preview", Mode::worker,
+          [](Context& c, string kind, uint8_t slot) { return storage::storage_slot_preview(*c.drive, kind, slot); },
+          Arg<string>{"kind"}, Arg<uint8_t>{"slot"}),
       command("storage_fw_status", Mode::worker, [](Context& c) { return firmware::storage_fw_status(*c.drive); }),
       command("storage_fw_local_list", Mode::worker,
               [](Context& c) { return firmware::storage_fw_local_list(c.folders.app_data()); }),

@@ -39,9 +39,16 @@ struct StorageCommands : ::testing::Test, testing::TempHome {
 
 TEST(StorageCommandTable, RowsInOrderWithTheirModes) {
   const testing::CommandRow rows[] = {
-      {"msc_eject", Mode::worker},           {"msc_status", Mode::worker},         {"storage_slots", Mode::worker},
-      {"storage_export_slot", Mode::worker}, {"storage_local_list", Mode::worker}, {"storage_import_wav", Mode::worker},
-      {"storage_delete_slot", Mode::worker}, {"storage_local_reveal", Mode::main},
+      {"msc_eject", Mode::worker},
+      {"msc_status", Mode::worker},
+      {"storage_slots", Mode::worker},
+      {"storage_export_slot", Mode::worker},
+      {"storage_local_list", Mode::worker},
+      {"storage_import_wav", Mode::worker},
+      {"storage_delete_slot", Mode::worker},
+      {"storage_local_reveal", Mode::main},
+      {"storage_local_preview", Mode::worker},
+      {"storage_slot_preview", Mode::worker},
   };
   testing::expect_consecutive_rows(rows);
 }
@@ -89,6 +96,32 @@ TEST_F(StorageCommands, PlaceListExportAndClearASlot) {
   EXPECT_EQ(call("storage_delete_slot", {{"kind", "table"}, {"slot", 4}}).value(), Json::array());
 }
 
+// The answer's shape: the kind, the conversion's note and pitch, the playing rate (none for a table) and the values.
+TEST_F(StorageCommands, PreviewsOfALibraryFileAndOfASlot) {
+  drive->attach();
+  fs::create_directories(library() / "tables");
+  const auto wav = storage::fixture::pcm16_mono_wav(48000, storage::fixture::sine16(100, 48000, 4096));
+  write_file(library() / "tables/loop.wav", std::string(wav.begin(), wav.end()));
+
+  const auto local = call("storage_local_preview",
+                          {{"kind", "table"}, {"path", (library() / "tables/loop.wav").string()}, {"method", "slice"}});
+  ASSERT_TRUE(local) << local.error();
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : local->items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"kind", "note", "f0", "rate", "samples"}));
+  EXPECT_EQ((*local)["note"], "sliced 4096smp → 64×128");
+  EXPECT_EQ((*local)["rate"], nullptr);
+  EXPECT_EQ((*local)["samples"].size(), 8192u);
+
+  ASSERT_TRUE(
+      call("storage_import_wav",
+           {{"kind", "table"}, {"slot", 2}, {"path", (library() / "tables/loop.wav").string()}, {"method", "slice"}}));
+  const auto slot = call("storage_slot_preview", {{"kind", "table"}, {"slot", 2}});
+  ASSERT_TRUE(slot) << slot.error();
+  EXPECT_EQ((*slot)["samples"], (*local)["samples"]);
+  EXPECT_EQ(call("storage_slot_preview", {{"kind", "sample"}, {"slot", 2}}).error(), "no .wav in slot 2");
+}
+
 TEST_F(StorageCommands, RevealRunsOnTheMainThread) {
   std::optional<Result<Json>> answer;
   dispatcher.invoke("storage_local_reveal", {{"kind", "sample"}}, [&](Result<Json> r) { answer = std::move(r); });
@@ -119,6 +152,12 @@ TEST_F(StorageCommands, ArgumentsAreCheckedBeforeTheDrive) {
       {"storage_local_reveal",
        {{"kind", nullptr}},
        "invalid argument `kind` of command `storage_local_reveal`: expected a string, got null"},
+      {"storage_local_preview",
+       {{"kind", "table"}, {"method", "auto"}},
+       "missing argument `path` of command `storage_local_preview`"},
+      {"storage_slot_preview",
+       {{"kind", "sample"}, {"slot", "3"}},
+       "invalid argument `slot` of command `storage_slot_preview`: expected an integer from 0 to 255, got a string"},
       {"storage_local_list", {{"kind", "tables"}}, "unknown storage kind: tables"},
       {"storage_delete_slot", {{"kind", "table"}, {"slot", 0}}, "slot must be 1-10, got 0"},
   };

@@ -210,6 +210,12 @@ void add_sim_ops(Bridge& bridge, App& app) {
     pedal->set_restart_time(std::chrono::milliseconds(*ms));
     return nullptr;
   });
+  bridge.add_op("sim.break_drive_writes", [drive](const Json& args) -> Result<Json> {
+    const auto after = arg<std::optional<uint64_t>>(args, "after", "sim.break_drive_writes");
+    if (!after) return fail(after.error());
+    drive->break_writes_after(*after);
+    return nullptr;
+  });
   bridge.add_op("sim.eject_drive", [drive](const Json&) -> Result<Json> {
     const auto mounted = drive->msc_status();
     if (!mounted) return fail(mounted.error());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -60,7 +61,7 @@ TEST(SimOpsAbsent, WithoutSimulateEveryOperationIsUnknown) {
   StdioProcess app(VORLANE_APP_PATH, {"--stdio"}, home.path());
   for (const char* op : {"sim.turn_knob", "sim.press_footswitch", "sim.recall", "sim.set_bypass",
                          "sim.set_sample_editing", "sim.unplug", "sim.replug", "sim.stall_streams", "sim.set_firmware",
-                         "sim.set_faults", "sim.set_restart_time", "sim.eject_drive"}) {
+                         "sim.set_faults", "sim.set_restart_time", "sim.eject_drive", "sim.break_drive_writes"}) {
     EXPECT_EQ(app.op(op, {{"on", true}})["err"], fmt::format("unknown operation `{}`", op));
   }
   EXPECT_EQ(app.finish(), 0);
@@ -262,6 +263,25 @@ TEST_F(SimOps, AnEjectedDriveRestartsThePedalAfterAWhile) {
   EXPECT_EQ(
       err(app.op("sim.set_restart_time", {{"ms", 70000}})),
       "invalid argument `ms` of operation `sim.set_restart_time`: expected an integer from 0 to 65535, got 70000");
+}
+
+TEST_F(SimOps, ADriveThatBreaksWritesPartWay) {
+  ASSERT_TRUE(app.cmd("mode_switch_to_storage").contains("ok"));
+  ASSERT_TRUE(wait_for("msc_status", [](const Json& s) { return !s.is_null(); }));
+  const std::string image = std::string("\x87\x77\xEF\xFC\xF0\x00\x00\x00", 8) + std::string(70000, 'x');
+  const auto folder = home.path() / ".local/share/com.gravello.vorlane-librarian/library/firmware";
+  std::filesystem::create_directories(folder);
+  testing::write_file(folder / "fw.bin", image);
+  const auto install = [&] { return app.cmd("storage_fw_install", {{"path", (folder / "fw.bin").string()}}); };
+
+  EXPECT_EQ(ok(app.op("sim.break_drive_writes", {{"after", 65536}})), nullptr);
+  EXPECT_EQ(err(install()).substr(0, 18), "read-back failed: ");
+  EXPECT_EQ(ok(app.cmd("storage_fw_status")), Json::array());
+  EXPECT_EQ(ok(app.op("sim.break_drive_writes", {{"after", nullptr}})), nullptr);
+  EXPECT_TRUE(install().contains("ok"));
+  EXPECT_EQ(err(app.op("sim.break_drive_writes", {{"after", -1}})),
+            "invalid argument `after` of operation `sim.break_drive_writes`: expected an integer from 0 to "
+            "18446744073709551615, got -1");
 }
 
 }  // namespace

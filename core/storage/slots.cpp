@@ -233,8 +233,7 @@ Result<std::string> storage_import_wav(const Result<fs::path>& app_data_dir, Dri
   return fmt::format("{}.wav — {}", stem, converted->note);
 }
 
-Result<std::string> storage_export_slot(const Result<fs::path>& app_data_dir, Drive& drive, std::string_view kind,
-                                        std::uint8_t slot) {
+Result<fs::path> slot_wav_file(Drive& drive, std::string_view kind, std::uint8_t slot) {
   const auto dir = storage_slot_dir(drive, kind, slot);
   if (!dir) return fail(dir.error());
   if (!*dir) return fail(fmt::format("slot {} folder is missing", slot));
@@ -242,6 +241,13 @@ Result<std::string> storage_export_slot(const Result<fs::path>& app_data_dir, Dr
   if (!wavs) return fail(wavs.error());
   const auto file = std::ranges::find_if(*wavs, [](const fs::path& p) { return !is_apple_double(p); });
   if (file == wavs->end()) return fail(fmt::format("no .wav in slot {}", slot));
+  return *file;
+}
+
+Result<std::string> storage_export_slot(const Result<fs::path>& app_data_dir, Drive& drive, std::string_view kind,
+                                        std::uint8_t slot) {
+  const auto file = slot_wav_file(drive, kind, slot);
+  if (!file) return fail(file.error());
   const auto bytes = read_file_bytes(*file, kWavFileLimit);
   if (!bytes) return fail("read failed: " + bytes.error());
   const fs::path stem = file->stem();

@@ -45,6 +45,10 @@ Result<std::optional<std::filesystem::path>> storage_slot_dir(Drive& drive, std:
 // The files (links followed) named *.wav in any case, sorted by their bytes. Error: "read dir failed: {}".
 Result<std::vector<std::filesystem::path>> list_slot_wavs(const std::filesystem::path& folder);
 
+// The slot's own file: the first WAV file of its folder that is not an AppleDouble file. Errors: those of
+// `storage_slot_dir` and `list_slot_wavs`, "slot {} folder is missing", "no .wav in slot {}".
+Result<std::filesystem::path> slot_wav_file(Drive& drive, std::string_view kind, std::uint8_t slot);
+
 // Slots 1 to 10 in order.
 Result<std::vector<StorageSlot>> storage_slots(Drive& drive, std::string_view kind);
 

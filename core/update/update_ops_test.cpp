@@ -141,7 +141,7 @@ TEST_F(UpdateOps, APackagedCopyIsOfferedNoUpdate) {
       fmt::format("updates of {} come through the package manager: it belongs to the vorlane-librarian package",
                   Json(fs::canonical(installed_).string()).dump());
   EXPECT_EQ(call(bridge, reply, "update.install"), (Json{{"id", 1}, {"err", refused}}).dump());
-  EXPECT_EQ(read_file_bytes(installed_), *read_file_bytes("/bin/true"));
+  EXPECT_EQ(read_file_bytes(installed_, kAnyPackage), *read_file_bytes("/bin/true", kAnyPackage));
   EXPECT_EQ(events.count("update://progress"), 0u);
 }
 

@@ -1,10 +1,10 @@
 // The page's frame in Chromium: the start, Connect and Disconnect, texts, keys and the confirmation dialog.
 
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 
 import { connect, logLines, startSession, text, waitLog, waitShown, waitText } from '../lib/session.mjs';
+import { readStrings } from '../lib/strings.mjs';
 
 let session;
 
@@ -16,12 +16,7 @@ after(async () => {
   await session?.stop();
 });
 
-// The string table as the page has it, read from its source: 'key': 'text' (or "text") per line.
-const table = new Map(
-  [...readFileSync(new URL('../../ui/src/strings/table.ts', import.meta.url), 'utf8').matchAll(/^ {2}'([a-z0-9_.]+)': (?:'([^']*)'|"((?:[^"\\]|\\.)*)"),$/gm)].map(
-    (m) => [m[1], m[2] ?? JSON.parse(`"${m[3]}"`)],
-  ),
-);
+const table = readStrings();
 
 test('a fresh start shows EDIT, disconnected, Connect only, the version, and touches no device', async () => {
   const page = await session.openPage();

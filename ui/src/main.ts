@@ -22,6 +22,11 @@ import { wireStreamControls } from './shell/streams';
 import { wireMirror } from './mirror';
 import { wireMonitors } from './monitors';
 import { applyStrings } from './strings';
+import { wireBanks } from './banks';
+import { wireLibraryPage } from './library';
+import { wireDrop } from './drop';
+import { wireStoragePages } from './storage';
+import { wireUpdate } from './update';
 
 function click(id: string, action: () => void): void {
   byId(id, HTMLButtonElement).addEventListener('click', action);
@@ -57,6 +62,7 @@ listen('storage://progress', (payload) => {
   const progress = parseProgress(payload);
   if (progress.ok) updateBusyProgress(progress.value.phase, progress.value.done, progress.value.total);
 });
+wireDrop();
 
 click('hid-connect', () => void connectFlow());
 click('hid-disconnect', () => void disconnectFlow());
@@ -67,13 +73,17 @@ click('editor-eject-connect', () => void ejectAndConnect());
 wireKeyboard();
 
 wireEditorNotes();
+wireBanks();
 wireHeader();
 switchPage('edit');
 wireTabs();
+wireLibraryPage();
+wireStoragePages();
 
 startMountPoll();
 showVersion();
 wireSiteLink();
+wireUpdate();
 
 wireConfirm();
 wireEventLog();

@@ -17,6 +17,8 @@ export interface SortedDrop {
   readonly wavs: readonly string[];
   // Lines known before the import: checksum files and unsupported files.
   readonly lines: readonly DropLine[];
+  // The checksum files that go with an image of the drop: a browser uploads them beside it.
+  readonly sidecars: readonly string[];
 }
 
 const SEP = ' — ';
@@ -47,6 +49,7 @@ export function sortDrop(paths: readonly string[]): SortedDrop {
   const entries = paths.map((path) => ({ path, name: baseName(path) })).filter((e) => !isJunk(e.name));
   const images = entries.filter((e) => extension(e.name) === 'bin').map((e) => e.path);
   const lines: DropLine[] = [];
+  const sidecars: string[] = [];
   for (const { path, name } of entries) {
     const ext = extension(name);
     if (ext === 'vps') items.push({ path, kind: 'preset' });
@@ -54,22 +57,23 @@ export function sortDrop(paths: readonly string[]): SortedDrop {
     else if (ext === 'wav') wavs.push(path);
     // A checksum file imports only with its image; on its own the core never sees it.
     else if (ext === 'sha256') {
+      const withImage = images.some((image) => sidecarOf(image, path));
+      if (withImage) sidecars.push(path);
       lines.push(
-        images.some((image) => sidecarOf(image, path))
-          ? goodLine(name, SEP, keyed('drop.sidecar'))
-          : errorLine(name, SEP, keyed('drop.sidecar_alone')),
+        withImage ? goodLine(name, SEP, keyed('drop.sidecar')) : errorLine(name, SEP, keyed('drop.sidecar_alone')),
       );
     } else lines.push(errorLine(name, SEP, keyed('drop.unsupported')));
   }
-  return { items, wavs, lines };
+  return { items, wavs, lines, sidecars };
 }
 
 // The WAVs once their kind is settled; a canceled kind dialog (null) gives each a "canceled" line.
 export function settleWavs(wavs: readonly string[], kind: 'table' | 'sample' | null): SortedDrop {
   if (kind === null) {
-    return { items: [], wavs: [], lines: wavs.map((p) => errorLine(baseName(p), SEP, keyed('drop.canceled'))) };
+    const lines = wavs.map((p) => errorLine(baseName(p), SEP, keyed('drop.canceled')));
+    return { items: [], wavs: [], lines, sidecars: [] };
   }
-  return { items: wavs.map((path) => ({ path, kind })), wavs: [], lines: [] };
+  return { items: wavs.map((path) => ({ path, kind })), wavs: [], lines: [], sidecars: [] };
 }
 
 export const kindQuestion = (wavs: readonly string[]) => keyed('drop.choose.msg', { n: wavs.length });

@@ -4,6 +4,7 @@ import type { Keyed } from '../library/ui-text';
 import { type DropLine, lineText, logLine } from './drop-line';
 import { type DropResult, refreshAfterImport, resultLine } from './drop-results';
 import { dropRefused, extension, settleWavs, sortDrop } from './drop-sort';
+import { dragPosition, dropNotice } from './drag-notice';
 import { hitPane } from './pane-hit';
 
 const t = (k: Keyed): string => `<${k.key}>`;
@@ -51,7 +52,10 @@ describe('drop sorting', () => {
     { name: 'from another folder', paths: ['/d/fw.bin', '/e/fw.bin.sha256'], ok: false, key: 'drop.sidecar_alone' },
   ])('a checksum file $name', ({ paths, ok, key }) => {
     const sha = paths.find((p) => p.endsWith('.sha256')) ?? '';
-    expect(texts(sortDrop(paths).lines)).toEqual([[ok, `${sha.slice(3)} — <${key}>`]]);
+    const sorted = sortDrop(paths);
+    expect(texts(sorted.lines)).toEqual([[ok, `${sha.slice(3)} — <${key}>`]]);
+    // Only a checksum file that goes with an image travels with it.
+    expect(sorted.sidecars).toEqual(ok ? [sha] : []);
   });
 
   it('gives the WAVs the chosen kind, or a "canceled" line each', () => {
@@ -120,5 +124,24 @@ describe('pane hit test', () => {
     { x: 200, y: 250, ratio: 0, mounted: true, hit: null },
   ])('($x, $y) at ratio $ratio, mounted $mounted', ({ x, y, ratio, mounted, hit }) => {
     expect(hitPane(x, y, ratio, panes, mounted)).toBe(hit);
+  });
+});
+
+describe('drag notices of the window', () => {
+  it.each([
+    { payload: { position: { x: 10, y: 20.5 } }, point: { x: 10, y: 20.5 } },
+    { payload: { position: { x: '10', y: 20 } }, point: null },
+    { payload: null, point: null },
+  ])('position of $payload', ({ payload, point }) => {
+    expect(dragPosition(payload)).toEqual(point);
+  });
+
+  it('reads the dropped paths, keeping only texts', () => {
+    expect(dropNotice({ paths: ['/a/x.vps', 3, '/b/y.wav'], position: { x: 1, y: 2 } })).toEqual({
+      paths: ['/a/x.vps', '/b/y.wav'],
+      position: { x: 1, y: 2 },
+    });
+    expect(dropNotice({ paths: [] })).toEqual({ paths: [], position: null });
+    expect(dropNotice({ position: { x: 1, y: 2 } })).toBeNull();
   });
 });

@@ -42,7 +42,7 @@ describe('restore', () => {
   it('marks rows that cannot be restored and keeps the rest', () => {
     expect(rows.map((r) => [r.slot, r.name, r.state, r.image !== null])).toEqual([
       [0, 'A', 'ready', true],
-      [1, '(unnamed)', 'empty', false],
+      [1, '(empty)', 'empty', false],
       [2, 'C', 'missing', false],
       [3, 'D', 'changed', false],
       [4, 'E', 'ready', true],
@@ -50,7 +50,7 @@ describe('restore', () => {
     expect(rows[0]?.image).toEqual(images[0]);
     expect(rows.map((r) => r.suffix)).toEqual([
       null,
-      { key: 'restore.slot_empty' },
+      null,
       { key: 'restore.file_missing' },
       { key: 'restore.file_changed' },
       null,

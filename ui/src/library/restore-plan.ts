@@ -12,9 +12,12 @@ import { keyed, type UiText } from './ui-text';
 
 export type RestoreState = 'ready' | 'missing' | 'changed' | 'empty';
 
+// An empty slot reads as it does in the slot list, dimmed like the other rows that cannot be chosen.
+const EMPTY_SLOT = '(empty)';
+
 export interface RestoreRow {
   readonly slot: number;
-  // The manifest's name, or "(unnamed)".
+  // The manifest's name, "(unnamed)", or "(empty)" for a slot that was empty.
   readonly name: string;
   readonly color: number;
   // The image to write; null unless the row is ready.
@@ -28,7 +31,7 @@ const SUFFIX: Readonly<Record<RestoreState, UiText | null>> = {
   ready: null,
   missing: keyed('restore.file_missing'),
   changed: keyed('restore.file_changed'),
-  empty: keyed('restore.slot_empty'),
+  empty: null,
 };
 
 function stateOf(entry: ManifestSlot, image: readonly number[] | undefined): RestoreState {
@@ -45,7 +48,7 @@ export function restoreRows(slots: readonly ManifestSlot[], files: readonly Back
     const state = stateOf(entry, image);
     return {
       slot: entry.slot,
-      name: listName(entry.name),
+      name: state === 'empty' ? EMPTY_SLOT : listName(entry.name),
       color: entry.color,
       image: state === 'ready' && image ? image : null,
       state,

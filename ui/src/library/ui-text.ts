@@ -4,7 +4,7 @@
 
 export type TextArgs = Readonly<Record<string, string | number>>;
 
-// The keys these pages name. The last group is not in the table yet: its English texts are given beside them.
+// The keys these pages name.
 export type PageKey =
   | 'lib.items'
   | 'lib.slots'
@@ -49,6 +49,7 @@ export type PageKey =
   | 'drop.unsupported'
   | 'drop.canceled'
   | 'drop.busy'
+  | 'drop.sidecar_alone'
   | 'drop.choose.msg'
   | 'upd.title'
   | 'upd.msg'
@@ -57,14 +58,22 @@ export type PageKey =
   | 'bak.verified'
   // "check failed: slots {slots} missing or changed" (slots as "3, 17, 90")
   | 'bak.verify_failed'
-  // " (empty in this backup)"
-  | 'restore.slot_empty'
   // " (file changed since the backup)"
   | 'restore.file_changed'
   // ", {n} empty slots left as they are"
   | 'restore.done_skipped'
-  // "checksum file without its .bin — not imported"
-  | 'drop.sidecar_alone';
+  // The device slots' sync marks and their tooltips.
+  | 'sync.same'
+  | 'sync.same.title'
+  | 'sync.differs'
+  | 'sync.differs.title'
+  | 'sync.unchecked'
+  | 'sync.unchecked.title'
+  | 'sync.edited'
+  | 'sync.edited.title'
+  // The backup taken before slots are overwritten.
+  | 'bak.safety'
+  | 'bak.safety_failed';
 
 export interface Keyed {
   readonly key: PageKey;

@@ -10,6 +10,7 @@ describe('busyProgress', () => {
     { phase: 'verify', done: 99_999, total: 100_000, percent: 99, line: 'verifying 99% (98/98 KB)' },
     { phase: 'read', done: 10, total: 10, percent: 100, line: 'verifying 100% (0/0 KB)' },
     { phase: 'update', done: 524_288, total: 1_048_576, percent: 50, line: 'downloading 50% (512/1024 KB)' },
+    { phase: 'upload', done: 40 * 1024 * 1024, total: 80 * 1024 * 1024, percent: 50, line: 'uploading 50% (40960/81920 KB)' },
   ])('$phase $done/$total reads "$line"', ({ phase, done, total, percent, line }) => {
     expect(busyProgress(phase, done, total)).toEqual({ percent, line });
   });

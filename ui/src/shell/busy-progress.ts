@@ -10,6 +10,7 @@ export interface BusyProgress {
 function phaseWord(phase: string): string {
   if (phase === 'write') return t('busy.write');
   if (phase === 'update') return t('upd.downloading');
+  if (phase === 'upload') return t('busy.uploading');
   return t('busy.verify');
 }
 

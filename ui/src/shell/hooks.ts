@@ -74,6 +74,11 @@ export const hooks = {
 
   // Library page: read the 128 slot names after a connect.
   readSlotNames: new Hook<[]>('slot names'),
+  // A library preset was written into the edit buffer, which (like the rest of the state) still holds the sound
+  // before it: the editor records the "load" history entry and drops the UTIL staging.
+  libraryLoaded: new Hook<[file: string]>('library load'),
+  // Presets were added to the library folder from outside the page (a drop): list the library again.
+  libraryChanged: new Hook<[]>('library list'),
 
   // Footswitch banks. The bank table was read at connect or replaced by "hid://bank-assign" (in ui.bankAssign).
   bankTable: new Hook<[table: BankAssign, source: 'read' | 'notify']>('bank table'),

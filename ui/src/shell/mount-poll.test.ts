@@ -1,5 +1,6 @@
 // The mount poll: a mount enters the storage state, a drive gone from outside leads back to the connect flow,
-// and a connect in progress (also one that began while the poll waited) owns the drive.
+// and a connect or the FIRMWARE page's eject in progress (also one that began while the poll waited) owns the
+// drive.
 
 import { afterEach, beforeEach, expect, it, vi } from 'vitest';
 
@@ -8,9 +9,13 @@ interface Fake {
   pending: ((value: unknown) => void) | null;
   hold: boolean;
   seen: string[];
+  // The firmware eject's mark: -1 while one runs, a new number after each.
+  mark: number;
+  // The pedal's path on HID, or null while it is not listed.
+  pedal: string | null;
 }
 
-const fake = vi.hoisted((): Fake => ({ status: null, pending: null, hold: false, seen: [] }));
+const fake = vi.hoisted((): Fake => ({ status: null, pending: null, hold: false, seen: [], mark: 0, pedal: null }));
 
 vi.mock('../ipc', () => ({
   invoke: () =>
@@ -21,7 +26,14 @@ vi.mock('../ipc', () => ({
       : Promise.resolve(fake.status),
 }));
 vi.mock('./event-log', () => ({ log: (line: string) => fake.seen.push(`log ${line}`) }));
-vi.mock('./connection', () => ({ connectFlow: (afterOutsideEject?: boolean) => fake.seen.push(afterOutsideEject === true ? 'connect after outside eject' : 'connect') }));
+vi.mock('./connection', () => ({
+  connectFlow: (afterOutsideEject?: boolean) =>
+    fake.seen.push(afterOutsideEject === true ? 'connect after outside eject' : 'connect'),
+  chooseDevice: () => {
+    fake.seen.push('look for the pedal');
+    return Promise.resolve(fake.pedal);
+  },
+}));
 vi.mock('./storage-state', async () => {
   const state = await import('../state');
   return {
@@ -33,10 +45,11 @@ vi.mock('./storage-state', async () => {
       state.setMountedDrive(null);
       fake.seen.push('leave');
     },
+    firmwareEjectMark: () => fake.mark,
   };
 });
 
-import { setConnectInProgress, ui } from '../state';
+import { setConn, setConnectInProgress, setMountedDrive, ui } from '../state';
 import { startMountPoll } from './mount-poll';
 
 const drive = { bsd: 'disk4', mount: '/Volumes/VORLANE' };
@@ -80,4 +93,52 @@ it('follows the drive every 2 s, and leaves a mount alone while a connect runs',
   expect(fake.seen).toEqual([]);
   expect(ui.mountedDrive).toBeNull();
   setConnectInProgress(false);
+});
+
+it('takes the FIRMWARE page\'s eject for no eject from outside, also when it began while the poll waited', async () => {
+  fake.seen = [];
+  fake.hold = false;
+  fake.status = drive;
+  startMountPoll();
+  await vi.advanceTimersByTimeAsync(0);
+  expect(fake.seen).toEqual(['enter /Volumes/VORLANE']);
+
+  // While the eject runs, the drive going away changes nothing.
+  fake.seen = [];
+  fake.mark = -1;
+  fake.status = null;
+  await vi.advanceTimersByTimeAsync(4000);
+  expect(fake.seen).toEqual([]);
+
+  // A question asked before the eject, answered after it: the drive is gone, but not from outside.
+  fake.mark = 1;
+  fake.hold = true;
+  await vi.advanceTimersByTimeAsync(2000);
+  fake.mark = 2;
+  fake.pending?.(null);
+  await vi.advanceTimersByTimeAsync(0);
+  expect(fake.seen).toEqual([]);
+  expect(ui.mountedDrive).toBe('/Volumes/VORLANE');
+  fake.hold = false;
+});
+
+it('after a pedal that did not come back, connects once it is listed on HID again', async () => {
+  fake.seen = [];
+  fake.hold = false;
+  fake.status = null;
+  fake.mark = 0;
+  setMountedDrive(null);
+  startMountPoll();
+  await vi.advanceTimersByTimeAsync(0);
+  expect(fake.seen).toEqual([]);
+
+  setConn({ key: 'conn.hid_missing' });
+  await vi.advanceTimersByTimeAsync(2000);
+  expect(fake.seen).toEqual(['look for the pedal']);
+
+  fake.seen = [];
+  fake.pedal = 'pedal';
+  await vi.advanceTimersByTimeAsync(2000);
+  expect(fake.seen).toEqual(['look for the pedal', 'log the pedal is back on USB: connecting', 'connect']);
+  setConn({ key: 'conn.disconnected' });
 });

@@ -1,26 +1,30 @@
 // From start-up the drive's state is asked for every 2 s: a mount enters the storage state, and a drive that
-// went away from outside (ejected in the file manager) leads back to the connect flow.
+// went away from outside (ejected in the file manager) leads back to the connect flow. The FIRMWARE page's own
+// Eject is no eject from outside: the interface stays disconnected after it. After a pedal that did not come
+// back from an eject, the poll also looks for it on HID, as the text shown then promises.
 
 import { invoke } from '../ipc';
 import { ui } from '../state';
-import { connectFlow } from './connection';
+import { chooseDevice, connectFlow } from './connection';
 import { log } from './event-log';
 import { parseMscStatus } from './records';
-import { enterStorageState, leaveStorageState } from './storage-state';
+import { enterStorageState, firmwareEjectMark, leaveStorageState } from './storage-state';
 
 const POLL_MS = 2000;
 
 let asking = false;
 // Read afresh after each wait: a connect may have begun meanwhile.
 const connecting = (): boolean => ui.connectInProgress;
+const pedalMissing = (): boolean => ui.conn.key === 'conn.hid_missing';
 
 async function poll(): Promise<void> {
-  if (asking || connecting()) return;
+  const mark = firmwareEjectMark();
+  if (asking || connecting() || mark < 0) return;
   asking = true;
   try {
     const parsed = await invoke('msc_status').then((v) => parseMscStatus(v), () => null);
-    // A connect that began meanwhile owns the drive (it may be ejecting it right now).
-    if (parsed === null || !parsed.ok || connecting()) return;
+    // A connect or a firmware eject that began meanwhile owns the drive (it may be ejecting it right now).
+    if (parsed === null || !parsed.ok || connecting() || firmwareEjectMark() !== mark) return;
     const status = parsed.value;
     if (status !== null && ui.mountedDrive === null) {
       enterStorageState(status.mount);
@@ -28,6 +32,10 @@ async function poll(): Promise<void> {
       log('the drive was ejected from outside: connecting again');
       leaveStorageState();
       void connectFlow(true);
+    } else if (status === null && pedalMissing() && (await chooseDevice()) !== null) {
+      if (connecting() || !pedalMissing()) return;
+      log('the pedal is back on USB: connecting');
+      void connectFlow();
     }
   } finally {
     asking = false;

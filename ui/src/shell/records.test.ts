@@ -25,6 +25,8 @@ describe('records', () => {
   it('reads a device info and its firmware version', () => {
     const parsed = parseDeviceInfo(info);
     expect(parsed).toEqual({ ok: true, value: info });
+    // In the record's order, as a backup manifest writes it.
+    expect(JSON.stringify(parsed.ok && parsed.value)).toBe(JSON.stringify(info));
     if (parsed.ok) expect(firmwareVersion(parsed.value)).toBe('2.10.3');
   });
 

@@ -78,7 +78,9 @@ export function parseDeviceInfo(value: unknown): Parsed<DeviceInfo> {
   if (!bytes.ok) return bytes;
   const productId = (value as Fields).product_id;
   if (!isU16(productId)) return refused('device info has no product_id of 0-65535');
-  return ok({ ...bytes.value, product_id: productId });
+  // The record's own key order (product_id before the counters): a backup manifest writes it as it stands.
+  const { capture_anomalies, axi_canary_trips, ...version } = bytes.value;
+  return ok({ ...version, product_id: productId, capture_anomalies, axi_canary_trips });
 }
 
 export function parseDeviceStatus(value: unknown): Parsed<DeviceStatus> {

@@ -6,7 +6,8 @@ import type { Page } from '../state';
 const VIEW = 'ui.view';
 const LAST_FW = 'hid.lastFw';
 
-function read(key: string): string | null {
+// Any key of the page's local storage; the pages keep their own settings through these too.
+export function readSetting(key: string): string | null {
   try {
     return window.localStorage.getItem(key);
   } catch {
@@ -14,7 +15,7 @@ function read(key: string): string | null {
   }
 }
 
-function write(key: string, value: string): void {
+export function writeSetting(key: string, value: string): void {
   try {
     window.localStorage.setItem(key, value);
   } catch {
@@ -23,14 +24,14 @@ function write(key: string, value: string): void {
 }
 
 export function storeView(page: Page): void {
-  write(VIEW, page);
+  writeSetting(VIEW, page);
 }
 
 // major.minor.patch of the pedal at the last successful device_info; none when it never connected here.
 export function lastFirmware(): string | null {
-  return read(LAST_FW);
+  return readSetting(LAST_FW);
 }
 
 export function storeLastFirmware(version: string): void {
-  write(LAST_FW, version);
+  writeSetting(LAST_FW, version);
 }

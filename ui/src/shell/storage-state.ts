@@ -36,6 +36,24 @@ export function leaveStorageState(): void {
   if (ui.page !== 'firmware') switchPage('edit');
 }
 
+let firmwareEjects = 0;
+let firmwareEjecting = false;
+
+// The FIRMWARE page's Eject runs `eject` through here: the drive going away is then its doing, and the mount
+// poll must not take it for an eject from outside (and connect again).
+export async function duringFirmwareEject<T>(eject: () => Promise<T>): Promise<T> {
+  firmwareEjects++;
+  firmwareEjecting = true;
+  try {
+    return await eject();
+  } finally {
+    firmwareEjecting = false;
+  }
+}
+
+// Changes when a firmware eject begins, so an answer about the drive asked for before it counts for nothing.
+export const firmwareEjectMark = (): number => (firmwareEjecting ? -1 : firmwareEjects);
+
 // The FIRMWARE page's Eject: the drive is gone and the pedal installs the update on its own, so the interface
 // stays disconnected and says what to do next.
 export function afterFirmwareEject(): void {

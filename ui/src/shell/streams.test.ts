@@ -16,7 +16,7 @@ vi.stubGlobal('HTMLInputElement', Object);
 vi.mock('./event-log', () => ({ log: (line: string) => fake.log.push(line) }));
 
 import { noteFrame, ui } from '../state';
-import { startWatchdog, stopWatchdog, subscribe } from './streams';
+import { pauseStreams, startWatchdog, stopWatchdog, subscribe } from './streams';
 
 beforeEach(() => {
   vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval', 'setTimeout', 'performance'] });
@@ -57,4 +57,44 @@ it('stops with the watchdog, which marks both streams unsubscribed', async () =>
   expect(ui.streams.scope.subscribed).toBe(false);
   await vi.advanceTimersByTimeAsync(30_000);
   expect(fake.calls).toEqual([scopeOn]);
+});
+
+const scopeOff = { cmd: 'stream_subscribe', args: { streamId: 0, enable: false, rateDiv: 0 } };
+const telemetryOff = { cmd: 'stream_subscribe', args: { streamId: 2, enable: false, rateDiv: 0 } };
+
+it('holds both streams off during a pause, and the watchdog leaves them alone until it ends', async () => {
+  await subscribe('scope', true);
+  await subscribe('telemetry', true);
+  startWatchdog();
+  fake.calls = [];
+  const release = await pauseStreams();
+  expect(fake.calls).toEqual([scopeOff, telemetryOff]);
+  // Switched on from elsewhere meanwhile (the drawer's button): still no resubscription for a stall.
+  await subscribe('scope', true);
+  await vi.advanceTimersByTimeAsync(30_000);
+  expect(fake.calls).toEqual([scopeOff, telemetryOff, scopeOn]);
+  await release();
+  await release();
+  expect(fake.calls).toEqual([scopeOff, telemetryOff, scopeOn, scopeOn, telemetryOn]);
+  expect([ui.streams.scope.subscribed, ui.streams.telemetry.subscribed]).toEqual([true, true]);
+  // Watched again after the pause.
+  await vi.advanceTimersByTimeAsync(11_000);
+  expect(fake.log).toHaveLength(2);
+});
+
+it('switches back on only what was on, and nothing once the link closed during the pause', async () => {
+  await subscribe('telemetry', true);
+  startWatchdog();
+  fake.calls = [];
+  const first = await pauseStreams();
+  const second = await pauseStreams();
+  await first();
+  expect(fake.calls).toEqual([telemetryOff]);
+  await second();
+  expect(fake.calls).toEqual([telemetryOff, telemetryOn]);
+
+  const third = await pauseStreams();
+  stopWatchdog();
+  await third();
+  expect(fake.calls).toEqual([telemetryOff, telemetryOn, telemetryOff]);
 });

@@ -36,10 +36,15 @@ export async function subscribe(stream: StreamName, enable: boolean, logFailure 
 }
 
 let watchdog: ReturnType<typeof setInterval> | null = null;
+// Runs that need the link to themselves (a backup reading every slot) hold the streams off; meanwhile the
+// watchdog must not take a missing frame for a stall and switch them back on.
+let pauseHolders = 0;
+let resumeAfterPause: StreamName[] = [];
 
 export function startWatchdog(): void {
   stopWatchdogTimer();
   watchdog = setInterval(() => {
+    if (pauseHolders > 0) return;
     const now = performance.now();
     for (const stream of ['scope', 'telemetry'] as const) {
       const watch = ui.streams[stream];
@@ -62,6 +67,28 @@ export function stopWatchdog(): void {
   const now = performance.now();
   setStreamSubscribed('scope', false, now);
   setStreamSubscribed('telemetry', false, now);
+  // The link is gone: a pause that ends later has nothing to switch back on.
+  resumeAfterPause = [];
+}
+
+// Switches both streams off until the returned function is called (once); the last holder to let go switches
+// back on the streams that were on when the first one paused, unless the link was closed meanwhile.
+export async function pauseStreams(): Promise<() => Promise<void>> {
+  pauseHolders++;
+  if (pauseHolders === 1) {
+    resumeAfterPause = (['scope', 'telemetry'] as const).filter((stream) => ui.streams[stream].subscribed);
+    for (const stream of resumeAfterPause) await subscribe(stream, false);
+  }
+  let held = true;
+  return async () => {
+    if (!held) return;
+    held = false;
+    pauseHolders--;
+    if (pauseHolders > 0) return;
+    const resume = resumeAfterPause;
+    resumeAfterPause = [];
+    for (const stream of resume) await subscribe(stream, true);
+  };
 }
 
 // Frame counters of the developer drawer, written at most once per animation frame.

@@ -47,13 +47,9 @@ export function fwButtons(s: FwSelection, now: number): FwButtons {
 }
 
 // The guide ("Ready. Press Eject…") shows once an image was placed and stays until Clear removes the images.
-// A failed install leaves no new image behind, so it changes nothing.
+// A failed install hides it too: it may have removed the images that were there before it failed.
 export type FwGuideEvent = 'installed' | 'install-failed' | 'cleared';
 
-export function guideShown(shown: boolean, event: FwGuideEvent): boolean {
-  if (event === 'installed') return true;
-  if (event === 'cleared') return false;
-  return shown;
-}
+export const guideShown = (event: FwGuideEvent): boolean => event === 'installed';
 
 export const FW_GUIDE_TEXT: UiText = keyed('fw.scheduled');

@@ -198,12 +198,7 @@ describe('firmware page', () => {
     expect(fwButtons({ ...none, selected: null, clearArmed: armed }, 100).note).toEqual({ key: 'confirm.delete_all' });
   });
 
-  it('shows the guide only after an install that succeeded, until Clear', () => {
-    const run = (events: Parameters<typeof guideShown>[1][]) => events.reduce(guideShown, false);
-    expect([run(['install-failed']), run(['installed', 'install-failed']), run(['installed', 'cleared'])]).toEqual([
-      false,
-      true,
-      false,
-    ]);
+  it('shows the guide only after an install that succeeded, until Clear or a failed install', () => {
+    expect([guideShown('installed'), guideShown('install-failed'), guideShown('cleared')]).toEqual([true, false, false]);
   });
 });

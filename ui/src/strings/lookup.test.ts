@@ -37,7 +37,7 @@ describe('lookup', () => {
 
 describe('the table', () => {
   it('holds every key once, each with a text', () => {
-    expect(Object.keys(STRINGS)).toHaveLength(156);
+    expect(Object.keys(STRINGS)).toHaveLength(174);
     for (const [key, text] of Object.entries(STRINGS)) expect(text, key).not.toBe('');
   });
 

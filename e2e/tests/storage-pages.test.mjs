@@ -1,0 +1,277 @@
+// The STORAGE and FIRMWARE pages at work in Chromium, with the virtual pedal's drive mounted: placing a library
+// WAV into a slot, the slot rows, the conversion previews, placing firmware and the FIRMWARE page's Eject, and
+// files dropped on the page.
+
+import assert from 'node:assert/strict';
+import { mkdirSync, readdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { connect, startSession, text, waitShown, waitText } from '../lib/session.mjs';
+
+let session;
+let page;
+let mount;
+
+before(async () => {
+  session = await startSession();
+  page = await session.openPage();
+  await connect(page);
+  await page.click('#nav-storage');
+  await page.click('#hid-storage');
+  await waitShown(page, 'storage-band');
+  await waitShown(page, 'busy-overlay', false);
+  mount = (await session.bridge.call('msc_status')).mount;
+});
+
+after(async () => {
+  await session?.stop();
+});
+
+// A 16-bit mono WAV: one sine cycle every `period` frames, with an optional ICMT comment.
+function wav({ frames, rate = 48000, period = 2048, comment = null }) {
+  const data = Buffer.alloc(frames * 2);
+  for (let i = 0; i < frames; i++) data.writeInt16LE(Math.round(12000 * Math.sin((2 * Math.PI * i) / period) * (1 - i / (2 * frames))), 2 * i);
+  let list = Buffer.alloc(0);
+  if (comment !== null) {
+    const body = Buffer.from(`${comment}\0`);
+    const padded = Buffer.concat([body, Buffer.alloc(body.length % 2)]);
+    const icmt = Buffer.concat([Buffer.from('ICMT'), u32(body.length), padded]);
+    list = Buffer.concat([Buffer.from('LIST'), u32(4 + icmt.length), Buffer.from('INFO'), icmt]);
+  }
+  const fmt = Buffer.alloc(16);
+  fmt.writeUInt16LE(1, 0);
+  fmt.writeUInt16LE(1, 2);
+  fmt.writeUInt32LE(rate, 4);
+  fmt.writeUInt32LE(rate * 2, 8);
+  fmt.writeUInt16LE(2, 12);
+  fmt.writeUInt16LE(16, 14);
+  const chunks = Buffer.concat([Buffer.from('fmt '), u32(16), fmt, list, Buffer.from('data'), u32(data.length), data]);
+  return Buffer.concat([Buffer.from('RIFF'), u32(4 + chunks.length), Buffer.from('WAVE'), chunks]);
+}
+
+function u32(n) {
+  const b = Buffer.alloc(4);
+  b.writeUInt32LE(n);
+  return b;
+}
+
+const library = (sub) => join(session.app.appData, 'library', sub);
+
+function putFile(dir, name, bytes) {
+  mkdirSync(dir, { recursive: true });
+  writeFileSync(join(dir, name), bytes);
+}
+
+// A slot folder on the drive, found as the core finds it (any case).
+const slotDir = (kind, n) => join(mount, kind.toUpperCase(), `${kind.toUpperCase()}${n}`);
+
+const rowsOf = (list) => page.locator(`#${list} > li`);
+const row = (list, name) => page.locator(`#${list} > li`).filter({ hasText: name });
+
+// Two presses within the confirmation window.
+async function confirmPress(id) {
+  await page.click(`#${id}`);
+  await page.click(`#${id}`);
+}
+
+// Every text the busy overlay's progress line showed from now on.
+async function recordProgress() {
+  await page.evaluate(() => {
+    window.progressSeen = [];
+    new MutationObserver(() => window.progressSeen.push(document.getElementById('busy-sub').textContent)).observe(
+      document.getElementById('busy-sub'),
+      { childList: true, characterData: true, subtree: true },
+    );
+  });
+}
+
+test('a library WAV placed into a table slot shows progress and then the slot lists it', async () => {
+  putFile(library('tables'), 'sweep.wav', wav({ frames: 4096 }));
+  await page.click('#storage-local-refresh-table');
+  await row('storage-local-list-table', 'sweep.wav').click();
+  await row('storage-slot-list-table', 'TABLE3 (83)').click();
+  assert.equal(await text(page, 'storage-note-table'), 'Place “sweep.wav” into TABLE3');
+  await recordProgress();
+  await confirmPress('storage-to-slot-table');
+  await waitShown(page, 'busy-overlay', false);
+  await row('storage-slot-list-table', 'TABLE3 (83)').filter({ hasText: 'sweep.wav' }).waitFor();
+  const seen = await page.evaluate(() => window.progressSeen);
+  assert.ok(seen.some((line) => /\d+%.*KB/.test(line)), `progress lines: ${JSON.stringify(seen)}`);
+  assert.deepEqual(readdirSync(slotDir('table', 3)), ['sweep.wav']);
+  assert.deepEqual(page.errors, []);
+});
+
+test('slot rows: a pitch too low for a note name shows none, a stray file warns and allows Delete', async () => {
+  putFile(slotDir('sample', 2), 'low.wav', wav({ frames: 9600, comment: '0,100,5' }));
+  putFile(slotDir('sample', 3), 'a4.wav', wav({ frames: 9600, comment: '0,100,440' }));
+  putFile(slotDir('sample', 4), 'one.wav', wav({ frames: 9600 }));
+  putFile(slotDir('sample', 4), 'two.wav', wav({ frames: 9600 }));
+  await page.click('#storage-slots-refresh-sample');
+  await row('storage-slot-list-sample', 'low.wav').waitFor();
+  const low = await row('storage-slot-list-sample', 'low.wav').locator('.row-detail').textContent();
+  assert.doesNotMatch(low, /undefined|NaN|·/);
+  // The same file with a pitch that has a name: note and duration (48 kHz plays at half its rate).
+  assert.equal(await row('storage-slot-list-sample', 'a4.wav').locator('.row-detail').textContent(), 'A4 · 0.4s');
+
+  const stray = row('storage-slot-list-sample', 'SAMPLE4 (94)');
+  assert.equal(await stray.locator('.row-warn').textContent(), 'extra files: two.wav — the pedal may read the wrong one');
+  await stray.click();
+  assert.equal(await page.locator('#storage-del-sample').isDisabled(), false);
+  await confirmPress('storage-del-sample');
+  await row('storage-slot-list-sample', 'SAMPLE4 (94)').filter({ hasText: '(empty)' }).waitFor();
+  assert.deepEqual(readdirSync(slotDir('sample', 4)), []);
+});
+
+test('the method re-describes the library files and redraws their pictures, the drive untouched; play sounds', async () => {
+  const file = row('storage-local-list-table', 'sweep.wav');
+  const picture = () => file.locator('canvas.wave-pic[data-drawn]').evaluate((c) => c.toDataURL());
+  assert.equal(await file.locator('.row-detail').textContent(), 'wavetable 2×2048');
+  const auto = await picture();
+  const slotsBefore = readdirSync(slotDir('table', 3));
+
+  await page.selectOption('#storage-method-table', 'slice');
+  await row('storage-local-list-table', 'sweep.wav').filter({ hasText: '64 slices' }).waitFor();
+  await page.waitForFunction(
+    (before) => {
+      const c = [...document.querySelectorAll('#storage-local-list-table canvas.wave-pic[data-drawn]')][0];
+      return c !== undefined && c.toDataURL() !== before;
+    },
+    auto,
+    { polling: 100 },
+  );
+  assert.notEqual(await picture(), auto);
+  assert.deepEqual(readdirSync(slotDir('table', 3)), slotsBefore);
+  assert.equal(await page.evaluate(() => localStorage.getItem('storage.tableMethod')), 'slice');
+
+  const play = file.locator('button.play');
+  await play.click();
+  await page.waitForFunction(() => document.querySelector('#storage-local-list-table button.play[aria-pressed="true"]') !== null);
+  await play.click();
+  assert.equal(await play.getAttribute('aria-pressed'), 'false');
+  await page.selectOption('#storage-method-table', 'auto');
+});
+
+// A firmware image the core accepts: the update image's magic, then a body.
+const firmwareImage = () => Buffer.concat([Buffer.from([0x87, 0x77, 0xef, 0xfc, 0xf0, 0, 0, 0]), Buffer.alloc(70000, 0x78)]);
+
+test('← Firmware: a failed placement shows no guide, a good one shows it with progress', async () => {
+  putFile(library('firmware'), 'fw.bin', firmwareImage());
+  putFile(library('firmware'), 'junk.bin', Buffer.from('not firmware'));
+  await page.click('#nav-firmware');
+  await page.click('#fw-local-refresh');
+  await row('fw-local-list', 'junk.bin').click();
+  assert.equal(await page.locator('#fw-install').isDisabled(), true);
+  await row('fw-local-list', 'fw.bin').click();
+
+  await session.bridge.op('sim.break_drive_writes', { after: 65536 });
+  await confirmPress('fw-install');
+  await waitShown(page, 'busy-overlay', false);
+  // The drive kept only part of the image: reading it back comes up short.
+  await waitText(page, 'status-line', /^read-back failed: /);
+  assert.equal(await page.locator('#fw-guide').isVisible(), false);
+  await session.bridge.op('sim.break_drive_writes', { after: null });
+
+  await recordProgress();
+  await confirmPress('fw-install');
+  await waitShown(page, 'fw-guide');
+  await waitShown(page, 'busy-overlay', false);
+  assert.match(await text(page, 'fw-guide-text'), /^Ready\. Press Eject/);
+  await row('fw-device-list', 'fw.bin').waitFor();
+  const seen = await page.evaluate(() => window.progressSeen);
+  assert.ok(seen.some((line) => /\d+%/.test(line)), `progress lines: ${JSON.stringify(seen)}`);
+});
+
+test('the FIRMWARE page\'s Eject leaves the app disconnected with the await note; nothing reconnects', async () => {
+  await page.click('#fw-eject');
+  await waitShown(page, 'fw-await-note');
+  await waitShown(page, 'busy-overlay', false);
+  const ejected = 'ejected — unplug USB, then power the pedal with the power supply only';
+  assert.equal(await text(page, 'conn-state'), ejected);
+  assert.equal(await page.locator('#fw-band').isVisible(), false);
+  // The pedal comes back on HID by itself; the mount poll runs every 2 s. For a few of its rounds after the
+  // pedal is back, the page must neither connect nor lose the note.
+  const start = Date.now();
+  while (Date.now() - start < 30_000 && (await session.bridge.call('list_hid_devices')).length === 0) {
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  const until = Date.now() + 7000;
+  while (Date.now() < until) {
+    assert.equal(await text(page, 'conn-state'), ejected);
+    assert.equal(await page.locator('#fw-await-note').isVisible(), true);
+    await new Promise((r) => setTimeout(r, 250));
+  }
+  // The core holds no connection either.
+  await assert.rejects(session.bridge.call('status_read'));
+});
+
+// Files dropped on the page as a browser drops them: File objects in a DataTransfer, at the centre of `target`
+// (a selector) or of the window.
+async function drop(files, target = null) {
+  await page.evaluate(
+    async ({ files, target }) => {
+      const dt = new DataTransfer();
+      for (const f of files) dt.items.add(new File([new Uint8Array(f.bytes)], f.name));
+      const box = target ? document.querySelector(target).getBoundingClientRect() : { left: 0, top: 0, width: innerWidth, height: innerHeight };
+      const at = { clientX: box.left + box.width / 2, clientY: box.top + box.height / 2 };
+      const under = document.elementFromPoint(at.clientX, at.clientY) ?? document.body;
+      under.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: dt, ...at }));
+    },
+    { files: files.map((f) => ({ name: f.name, bytes: [...f.bytes] })), target },
+  );
+}
+
+const toastLines = () => page.locator('#drop-toast .toast-line').allTextContents();
+
+async function waitToast(pattern) {
+  await page.waitForFunction(
+    ([source]) => new RegExp(source).test(document.getElementById('drop-toast')?.textContent ?? ''),
+    [pattern.source],
+    { polling: 50 },
+  );
+}
+
+test('drops: two WAVs onto SAMPLES import both, a lone checksum file is not imported, a markup name stays text', async () => {
+  // Mounted again, for the storage panes to be drop targets.
+  await connect(page);
+  await page.click('#nav-storage');
+  await page.click('#hid-storage');
+  await waitShown(page, 'storage-band');
+  await waitShown(page, 'busy-overlay', false);
+
+  const small = wav({ frames: 4800, rate: 24000, period: 100 });
+  await drop([{ name: 'kick.wav', bytes: small }, { name: 'snare.wav', bytes: small }], '#storage-local-pane-sample');
+  await waitToast(/snare\.wav/);
+  const lines = await toastLines();
+  assert.equal(lines.length, 2, JSON.stringify(lines));
+  assert.match(lines[0], /^kick\.wav → library\/samples\//);
+  assert.match(lines[1], /^snare\.wav → library\/samples\//);
+  assert.equal(await page.locator('#drop-kind-modal').isVisible(), false);
+  await row('storage-local-list-sample', 'snare.wav').waitFor();
+  assert.deepEqual(readdirSync(library('samples')).sort(), ['kick.wav', 'snare.wav']);
+
+  const markup = '<img src=x onerror="window.pwned=1">.txt';
+  await drop([{ name: 'alone.bin.sha256', bytes: Buffer.from('00') }, { name: markup, bytes: Buffer.from('x') }]);
+  await waitToast(/alone\.bin\.sha256/);
+  assert.deepEqual(await toastLines(), [
+    'alone.bin.sha256 — checksum file without its .bin — not imported',
+    `${markup} — unsupported file type`,
+  ]);
+  assert.equal(await page.locator('#drop-toast img').count(), 0);
+  assert.equal(await page.evaluate(() => window.pwned), undefined);
+  assert.deepEqual(readdirSync(library('firmware')).sort(), ['fw.bin', 'junk.bin']);
+});
+
+test('a drop while another waits for its kind says so; Cancel gives the WAV its line', async () => {
+  await drop([{ name: 'pad.wav', bytes: wav({ frames: 4096 }) }], '#storage-band .sto-kind-head');
+  await waitShown(page, 'drop-kind-modal');
+  assert.equal(await text(page, 'drop-kind-msg'), 'Import 1 WAV file(s) as…');
+  await drop([{ name: 'later.wav', bytes: wav({ frames: 4096 }) }], '#storage-local-pane-table');
+  await waitToast(/busy — drop ignored/);
+  assert.deepEqual(await toastLines(), ['busy — drop ignored; try again after the current operation']);
+  await page.click('#drop-kind-cancel');
+  await waitToast(/pad\.wav/);
+  assert.deepEqual(await toastLines(), ['pad.wav — canceled']);
+  assert.deepEqual(readdirSync(library('tables')).sort(), ['sweep.wav']);
+  assert.deepEqual(page.errors, []);
+});

@@ -1,0 +1,112 @@
+// Auditioning slots from the picker of a bank cell: the first Audition of an opening takes a snapshot, each one
+// recalls the selected slot on the cell's switch, and the close either keeps it (it was assigned) or goes back
+// to the snapshot. A preset change made on the pedal or by MIDI ends the audition without going back.
+
+import { errorText } from '../error-text';
+import { invoke } from '../ipc';
+import { isPickerOpen, setPickerStatus } from '../library';
+import { auditioningText } from '../library/picker';
+import type { PresetMeta } from '../library/records';
+import { shownText } from '../library/shown-text';
+import { isUnsaved, workingImage } from '../preset';
+import { log, resync } from '../shell';
+import type { PresetChange } from '../shell/records';
+import { batch, setBufferWrittenByUi, setLoadedLibraryFile, setNameOverride, ui } from '../state';
+import { t } from '../strings';
+import {
+  abandonsAudition,
+  type Audition,
+  audition as nextAudition,
+  closePlan,
+  recallSettled,
+  REVERT_POLL_MS,
+  REVERT_SETTLE_MS,
+  type WriteBack,
+} from './audition';
+import { lit, playing } from './bank-panel';
+import type { Footswitch } from './footswitch';
+import { remoteRefusal } from './footswitch-press';
+import { bypass, recall, RETURN_UNSUPPORTED } from './remote';
+
+let current: Audition | null = null;
+let reverting = false;
+
+const sleep = (ms: number): Promise<void> =>
+  new Promise((resolve) => {
+    setTimeout(resolve, ms);
+  });
+
+// Undo and redo wait while an audition lives or goes back.
+export const auditionBusy = (): boolean => current !== null || reverting;
+
+export function forgetAudition(): void {
+  current = null;
+}
+
+export async function auditionSlot(meta: PresetMeta, fs: Footswitch): Promise<void> {
+  const refusal = remoteRefusal({ table: ui.bankAssign, synced: ui.editBuffer !== null, sampleEditing: ui.sampleEditing });
+  if (refusal !== null || ui.editBuffer === null) {
+    log(`audition refused: ${refusal ?? 'not synced'}`);
+    return;
+  }
+  const snap = {
+    vps: workingImage(ui.editBuffer, ui.nameOverride),
+    dirty: isUnsaved(ui.editBuffer, ui.nameOverride, ui.baseline),
+    slot: ui.currentSlot,
+    libFile: ui.loadedLibraryFile,
+    name: ui.nameOverride,
+    fs: lit(),
+    stateFs: ui.activeFootswitch,
+    bypass: ui.bypassed,
+  };
+  const next = nextAudition(current, snap, meta.slot, fs);
+  if (!(await recall(meta.slot, fs))) return;
+  current = next;
+  setPickerStatus(shownText(auditioningText(meta)));
+}
+
+// The pedal (or MIDI) changed the preset: that wins over the audition.
+export function auditionHeard(change: PresetChange): void {
+  if (!abandonsAudition(current, change.cause, reverting)) return;
+  current = null;
+  log('audition abandoned: the preset was changed on the pedal');
+  if (isPickerOpen()) setPickerStatus(t('picker.select'));
+}
+
+async function waitForRecall(recallAt: number): Promise<void> {
+  while (!recallSettled(recallAt, ui.lastPresetChangeAt, performance.now())) await sleep(REVERT_POLL_MS);
+  await sleep(REVERT_SETTLE_MS);
+}
+
+async function writeBack(back: WriteBack): Promise<void> {
+  await invoke('edit_buffer_write', { vps: back.vps });
+  batch(() => {
+    setBufferWrittenByUi();
+    setLoadedLibraryFile(back.libFile);
+    setNameOverride(back.name);
+  });
+  await resync(false, 'audition revert');
+}
+
+// The picker closed: with the slot auditioned last chosen, it stays; otherwise the snapshot comes back.
+export async function pickerClosed(chosen: PresetMeta | null): Promise<void> {
+  const a = current;
+  current = null;
+  if (a === null) return;
+  const close = closePlan(a, chosen?.slot ?? null, ui.bankAssign, playing());
+  if (close.kind === 'keep') return;
+  const { plan } = close;
+  reverting = true;
+  try {
+    if (plan.recall !== null) {
+      const recallAt = performance.now();
+      if (await recall(plan.recall.slot, plan.recall.fs)) await waitForRecall(recallAt);
+    }
+    if (plan.bypassAfter) await bypass(RETURN_UNSUPPORTED);
+    if (plan.writeBack !== null) await writeBack(plan.writeBack);
+  } catch (e) {
+    log(`audition revert failed: ${errorText(e)}`);
+  } finally {
+    reverting = false;
+  }
+}

@@ -1,0 +1,143 @@
+// The footswitch banks on the EDIT page: the grid kept up to date from the bank table, the status bits and the
+// preset changes; bank heads switch the bank, cells assign a slot through the picker (with audition), and the
+// switch buttons press a footswitch remotely.
+
+import { errorText } from '../error-text';
+import { invoke } from '../ipc';
+import { cachedMeta, cacheMeta, onSlotChange, openPicker } from '../library';
+import { readMeta } from '../library/slot-reads';
+import { hooks, log, reportFailure } from '../shell';
+import { onUiChange, setBankAssign, ui } from '../state';
+import { t } from '../strings';
+import { auditionBusy, auditionHeard, auditionSlot, forgetAudition, pickerClosed } from './audition-run';
+import { afterWrite, assignWrite, type BankAssign, type BankWrite, bankLetter, bankSwitchWrite, missingMetas } from './bank-table';
+import { drawLeds, drawPanel, gridBottom, lit, type PanelActions, setPickerTarget, setPlayingBank, playing } from './bank-panel';
+import type { Footswitch } from './footswitch';
+import { footswitchPress } from './footswitch-press';
+import { BYPASS_UNSUPPORTED, bypass, recall } from './remote';
+import './banks.css';
+
+async function write(table: BankAssign, w: BankWrite): Promise<boolean> {
+  try {
+    await invoke('bank_assign_write', { currentBank: w.currentBank, assigns: w.assigns });
+  } catch (e) {
+    reportFailure(`bank_assign_write failed: ${errorText(e)}`);
+    return false;
+  }
+  // The pedal's own notice may have replaced the table meanwhile; this write is the newer word.
+  setBankAssign(afterWrite(ui.bankAssign ?? table, w));
+  return true;
+}
+
+// Names of the assigned slots not read yet, one by one; the first failure stops.
+async function readMissingMetas(table: BankAssign): Promise<void> {
+  for (const slot of missingMetas(table, (s) => cachedMeta(s) !== undefined)) {
+    try {
+      cacheMeta(slot, await readMeta(slot, 1));
+    } catch (e) {
+      log(`preset_meta_read ${slot} failed: ${errorText(e)}`);
+      return;
+    }
+  }
+}
+
+async function press(fs: Footswitch): Promise<void> {
+  const plan = footswitchPress(fs, lit(), {
+    table: ui.bankAssign,
+    synced: ui.editBuffer !== null,
+    sampleEditing: ui.sampleEditing,
+  });
+  if (plan.kind === 'refused') log(`footswitch ${fs} refused: ${plan.reason}`);
+  else if (plan.kind === 'bypass') await bypass(BYPASS_UNSUPPORTED);
+  else await recall(plan.slot, plan.fs);
+}
+
+async function switchBank(bank: number): Promise<void> {
+  const table = ui.bankAssign;
+  if (table === null) return;
+  if (await write(table, bankSwitchWrite(table, bank))) log(`BANK_ASSIGN_WRITE OK bank=${bankLetter(bank)}`);
+}
+
+function assign(bank: number, fs: Footswitch, redraw: () => void): void {
+  setPickerTarget({ bank, fs, selected: null });
+  redraw();
+  openPicker({
+    title: t('picker.bank.title'),
+    writeLabel: 'Assign',
+    footer: () => '',
+    action: async (meta) => {
+      const table = ui.bankAssign;
+      if (table === null) return;
+      cacheMeta(meta.slot, meta);
+      if (await write(table, assignWrite(table, bank, fs, meta.slot))) {
+        log(`BANK_ASSIGN_WRITE OK bank=${bankLetter(bank)} fs=${fs} slot=${meta.slot}`);
+      }
+    },
+    audition: (meta) => auditionSlot(meta, fs),
+    onClose: (chosen) => {
+      setPickerTarget(null);
+      redraw();
+      void pickerClosed(chosen);
+    },
+    bankTarget: {
+      gridBottom,
+      preview: (meta) => {
+        setPickerTarget({ bank, fs, selected: meta });
+        redraw();
+      },
+    },
+  });
+}
+
+export function wireBanks(): void {
+  const actions: PanelActions = {
+    press: (fs) => void press(fs),
+    switchBank: (bank) => void switchBank(bank),
+    assign: (bank, fs) => {
+      assign(bank, fs, draw);
+    },
+  };
+  function draw(): void {
+    drawPanel(actions);
+  }
+  let queued = false;
+  const scheduleDraw = (): void => {
+    if (queued) return;
+    queued = true;
+    window.requestAnimationFrame(() => {
+      queued = false;
+      draw();
+    });
+  };
+
+  hooks.bankTable.add((table, source) => {
+    if (source === 'notify') {
+      log(`NOTIFY_BANK_ASSIGN bank=${bankLetter(table.current_bank)} slots=${table.assigns.join(',')}`);
+    } else if (playing() === null) setPlayingBank(table.current_bank);
+    draw();
+    void readMissingMetas(table);
+  });
+  hooks.presetChanged.add((change) => {
+    auditionHeard(change);
+    setPlayingBank(ui.bankAssign?.current_bank ?? null);
+    draw();
+  });
+  hooks.statusChanged.add(draw);
+  hooks.headerExtras.add(drawLeds);
+  hooks.deviceReset.add((closed) => {
+    forgetAudition();
+    if (closed) setPlayingBank(null);
+    draw();
+  });
+  hooks.undoBlocked.add(auditionBusy);
+  onSlotChange(scheduleDraw);
+  // The table, the connection and the bypass state show or hide the panel.
+  let shown = '';
+  onUiChange(() => {
+    const now = JSON.stringify([ui.bankAssign, ui.editBuffer === null, ui.bypassed]);
+    if (now === shown) return;
+    shown = now;
+    draw();
+  });
+  draw();
+}

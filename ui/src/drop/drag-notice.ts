@@ -1,0 +1,30 @@
+// The window's notices about files dragged over it ("drag://enter", "drag://over", "drag://drop"): a position
+// in device pixels, and for a drop the files' full paths.
+
+import { isRecord } from '../library/record-fields';
+
+export interface Point {
+  readonly x: number;
+  readonly y: number;
+}
+
+export interface DropNotice {
+  readonly paths: readonly string[];
+  readonly position: Point | null;
+}
+
+function pointOf(v: unknown): Point | null {
+  if (!isRecord(v)) return null;
+  const { x, y } = v;
+  return typeof x === 'number' && typeof y === 'number' && Number.isFinite(x) && Number.isFinite(y) ? { x, y } : null;
+}
+
+// Null for a notice without a usable position (the hit test then finds no pane).
+export const dragPosition = (payload: unknown): Point | null => (isRecord(payload) ? pointOf(payload.position) : null);
+
+// Null for a payload that names no files.
+export function dropNotice(payload: unknown): DropNotice | null {
+  if (!isRecord(payload) || !Array.isArray(payload.paths)) return null;
+  const paths = payload.paths.filter((p): p is string => typeof p === 'string');
+  return { paths, position: pointOf(payload.position) };
+}

@@ -1,0 +1,72 @@
+// Taking a backup set of some slots: the streams are held off, each slot's meta and image are read (3 tries,
+// 150 ms apart; a slot that cannot be read fails the whole run, and nothing is written), the set goes to the
+// core in one backup_save_all, and is then read back and checked against what the pedal sent. "Backup all
+// slots" takes all 128; before slots are overwritten, the ones about to be are saved the same way.
+
+import { errorText } from '../error-text';
+import { invoke } from '../ipc';
+import { pauseStreams } from '../shell';
+import { required, type DeviceInfo } from '../shell/records';
+import { onUiChange } from '../state';
+import { type BackupCheck, checkBackup } from './backup-check';
+import { backupStamp } from './backup-name';
+import { codec } from './codec';
+import { backupSet, manifestSlots, type SlotRead } from './manifest';
+import { parseBackupFiles } from './records';
+import { cacheImage, cacheMeta } from './slot-cache';
+import { readImage, readMeta } from './slot-reads';
+
+const READ_TRIES = 3;
+
+export interface BackupResult {
+  readonly stamp: string;
+  readonly path: string;
+  readonly check: BackupCheck;
+}
+
+// The manifest names the pedal most recently read since start-up, also after it went away.
+let lastDevice: DeviceInfo | null = null;
+
+export function rememberDevices(): void {
+  onUiChange((s) => {
+    if (s.deviceInfo !== null) lastDevice = s.deviceInfo;
+  });
+}
+
+async function readSlot(slot: number): Promise<SlotRead> {
+  const [meta, image] = await Promise.all([readMeta(slot, READ_TRIES), readImage(slot, READ_TRIES)]);
+  cacheMeta(slot, meta);
+  cacheImage(slot, image);
+  return { slot, image, exists: meta.exists };
+}
+
+// `suffix` follows the stamp in the set's name (it must keep to the backup name rule); `progress` hears each
+// slot before it is read, with its index in `slots`.
+export async function takeBackup(
+  slots: readonly number[],
+  suffix: string,
+  progress: (slot: number, index: number) => void,
+): Promise<BackupResult> {
+  const release = await pauseStreams();
+  try {
+    const reads: SlotRead[] = [];
+    for (const [index, slot] of slots.entries()) {
+      progress(slot, index);
+      reads.push(await readSlot(slot));
+    }
+    const createdMs = Date.now();
+    const stamp = backupStamp(createdMs) + suffix;
+    const set = backupSet(reads, createdMs, lastDevice, codec);
+    const path = await invoke('backup_save_all', { stamp, files: set.files, manifest: set.manifest });
+    if (typeof path !== 'string') throw new Error('backup_save_all gave no path');
+    let check: BackupCheck;
+    try {
+      check = checkBackup(manifestSlots(set.manifest), required(parseBackupFiles(await invoke('backup_read', { dirName: stamp }))));
+    } catch (e) {
+      throw new Error(`${stamp} was written but cannot be read back: ${errorText(e)}`);
+    }
+    return { stamp, path, check };
+  } finally {
+    await release();
+  }
+}

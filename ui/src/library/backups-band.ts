@@ -1,0 +1,128 @@
+// The BACKUPS band: "Backup all slots" with its status, and the list of backup sets with Restore… and Delete….
+
+import { byId } from '../dom';
+import { errorText } from '../error-text';
+import { invoke } from '../ipc';
+import { log, reportFailure } from '../shell';
+import { required } from '../shell/records';
+import { ui } from '../state';
+import { t } from '../strings';
+import { ArmedPress } from './armed-button';
+import { backupCheckText } from './backup-check';
+import { takeBackup } from './backup-run';
+import { listDate } from './date-text';
+import { manifestSlotCount } from './manifest';
+import { type BackupInfo, parseBackupList } from './records';
+import { element } from './row-parts';
+import { setText, shownText } from './shown-text';
+import { backupDone, backupReading, FAILED, SLOT_COUNT } from './status-texts';
+
+const ALL_SLOTS = Array.from({ length: SLOT_COUNT }, (_, slot) => slot);
+
+export interface BackupsHooks {
+  readonly restore: (set: BackupInfo) => void;
+}
+
+interface SetRow {
+  readonly el: HTMLElement;
+  readonly restore: HTMLButtonElement;
+}
+
+export class BackupsBand {
+  private running = false;
+  private rows: SetRow[] = [];
+
+  constructor(private readonly hooks: BackupsHooks) {
+    byId('backup-all', HTMLButtonElement).addEventListener('click', () => void this.backupAll());
+  }
+
+  // Backup all and Restore… need a synced pedal.
+  refreshButtons(): void {
+    const synced = ui.editBuffer !== null;
+    byId('backup-all', HTMLButtonElement).disabled = !synced || this.running;
+    for (const row of this.rows) row.restore.disabled = !synced;
+  }
+
+  async list(): Promise<void> {
+    let sets: BackupInfo[];
+    try {
+      sets = required(parseBackupList(await invoke('backup_list')));
+    } catch (e) {
+      log(`backup_list failed: ${errorText(e)}`);
+      return;
+    }
+    this.rows = sets.map((set) => this.row(set));
+    const list = byId('backup-list', HTMLDivElement);
+    list.replaceChildren(...this.rows.map((row) => row.el));
+    if (sets.length === 0) list.append(element('p', 'list-empty', '—'));
+    this.refreshButtons();
+  }
+
+  private row(set: BackupInfo): SetRow {
+    const el = element('div', 'backup-row');
+    const restore = element('button', 'backup-restore', 'Restore…');
+    restore.type = 'button';
+    restore.title = t('bak.restore.title');
+    restore.addEventListener('click', () => {
+      this.hooks.restore(set);
+    });
+    const remove = element('button', 'backup-delete', 'Delete…');
+    remove.type = 'button';
+    remove.title = t('bak.del.title');
+    const removal = new ArmedPress(() => {
+      remove.textContent = removal.armed ? t('confirm.delete') : 'Delete…';
+      remove.classList.toggle('armed', removal.armed);
+    });
+    remove.addEventListener('click', () => {
+      if (removal.press()) void this.remove(set.dir_name);
+    });
+    const name = element('span', 'backup-name', set.dir_name);
+    name.title = set.path;
+    el.append(
+      name,
+      element('span', 'backup-count', t('lib.slots', { n: manifestSlotCount(set.manifest) })),
+      element('span', 'row-date', listDate(set.modified_ms)),
+      restore,
+      remove,
+    );
+    return { el, restore };
+  }
+
+  private async remove(dirName: string): Promise<void> {
+    try {
+      await invoke('backup_delete', { dirName });
+      log(`BACKUP DELETE ${dirName}`);
+    } catch (e) {
+      reportFailure(`backup_delete failed: ${errorText(e)}`);
+    }
+    await this.list();
+  }
+
+  private async backupAll(): Promise<void> {
+    if (this.running || ui.editBuffer === null) return;
+    this.running = true;
+    this.refreshButtons();
+    const status = byId('backup-status', HTMLSpanElement);
+    status.classList.remove('failed', 'ok');
+    try {
+      const result = await takeBackup(ALL_SLOTS, '', (slot) => {
+        setText(status, backupReading(slot));
+      });
+      log(`BACKUP ALL ${SLOT_COUNT} slots → ${result.path}`);
+      const check = shownText(backupCheckText(result.check));
+      setText(status, `${backupDone(result.stamp)} — ${check}`);
+      if (result.check.differing.length > 0) {
+        status.classList.add('failed');
+        reportFailure(`backup ${result.stamp}: ${check}`);
+      } else status.classList.add('ok');
+    } catch (e) {
+      setText(status, FAILED);
+      status.classList.add('failed');
+      reportFailure(`backup failed: ${errorText(e)}`);
+    } finally {
+      this.running = false;
+      this.refreshButtons();
+      await this.list();
+    }
+  }
+}

@@ -1,0 +1,118 @@
+// The DEVICE SLOTS pane: the 128 slots read one by one with their badges and sync marks, the search, Refresh
+// and the selected slot.
+
+import { byId } from '../dom';
+import { errorText } from '../error-text';
+import { log } from '../shell';
+import { ui } from '../state';
+import { t } from '../strings';
+import { type Row, RowList } from './row-list';
+import { badge, slotRowElement } from './row-parts';
+import type { PresetMeta } from './records';
+import { setText } from './shown-text';
+import { cacheMeta, cachedMeta } from './slot-cache';
+import { readMeta } from './slot-reads';
+import { slotRow } from './slot-row';
+import { SLOT_COUNT, slotListFailed, slotListing } from './status-texts';
+import type { SyncMark } from './sync-badges';
+
+// A failed name read is tried once more.
+const LIST_TRIES = 2;
+
+export interface DevicePaneHooks {
+  // The user chose another slot, or the selection went with a new listing.
+  readonly onSelect: () => void;
+  // Listing started or ended.
+  readonly onListing: () => void;
+}
+
+export class DevicePane {
+  private readonly list: RowList;
+  private listingNow = false;
+  private marks: ReadonlyMap<number, SyncMark> = new Map();
+
+  constructor(private readonly hooks: DevicePaneHooks) {
+    this.list = new RowList(byId('slot-list', HTMLDivElement), {
+      onSelect: () => {
+        hooks.onSelect();
+      },
+    });
+    const search = byId('slot-search', HTMLInputElement);
+    search.addEventListener('input', () => {
+      this.list.filter(search.value);
+    });
+    byId('slots-refresh', HTMLButtonElement).addEventListener('click', () => void this.listAll());
+  }
+
+  get listing(): boolean {
+    return this.listingNow;
+  }
+
+  // The selected slot as last read.
+  get selected(): PresetMeta | null {
+    const key = this.list.selected;
+    return key === null ? null : (cachedMeta(Number(key)) ?? null);
+  }
+
+  clearSelection(): void {
+    this.list.select(null);
+  }
+
+  // Refresh needs a synced pedal and no listing running.
+  refreshButton(): void {
+    byId('slots-refresh', HTMLButtonElement).disabled = ui.editBuffer === null || this.listingNow;
+  }
+
+  // After a connect and on Refresh: every slot in order; a name that cannot be read stops the listing.
+  async listAll(): Promise<void> {
+    if (this.listingNow || ui.editBuffer === null) return;
+    this.listingNow = true;
+    this.list.setRows([]);
+    this.hooks.onSelect();
+    this.hooks.onListing();
+    const status = byId('slots-status', HTMLSpanElement);
+    status.classList.remove('failed');
+    status.title = '';
+    try {
+      for (let slot = 0; slot < SLOT_COUNT; slot++) {
+        setText(status, slotListing(slot));
+        let meta: PresetMeta;
+        try {
+          meta = await readMeta(slot, LIST_TRIES);
+        } catch (e) {
+          const text = errorText(e);
+          setText(status, slotListFailed(slot));
+          status.classList.add('failed');
+          status.title = text;
+          log(`preset_meta_read ${slot} failed: ${text}`);
+          return;
+        }
+        cacheMeta(slot, meta);
+        this.list.append(this.row(slot, meta));
+      }
+      this.list.filter(byId('slot-search', HTMLInputElement).value);
+      setText(status, t('lib.slots', { n: SLOT_COUNT }));
+    } finally {
+      this.listingNow = false;
+      this.hooks.onListing();
+    }
+  }
+
+  // A slot read again elsewhere: its row follows.
+  slotChanged(slot: number): void {
+    const meta = cachedMeta(slot);
+    if (meta && this.list.has(String(slot))) this.list.replace(this.row(slot, meta));
+  }
+
+  // The badges and sync marks depend on the current slot, the bank table, the library and the sound's edits.
+  redrawRows(marks: ReadonlyMap<number, SyncMark>): void {
+    this.marks = marks;
+    for (let slot = 0; slot < SLOT_COUNT; slot++) this.slotChanged(slot);
+  }
+
+  private row(slot: number, meta: PresetMeta): Row {
+    const mark = this.marks.get(slot);
+    const extra = mark?.badge ? [badge(mark.badge, `sync-${mark.status}`)] : [];
+    return { key: String(slot), el: slotRowElement(slotRow(meta, ui.currentSlot, ui.bankAssign), extra), selectable: true };
+  }
+}

@@ -1,0 +1,123 @@
+// The LIBRARY page: the slot manager (device slots, library, the transfers between them), the backups and their
+// restore dialog, INFO, and the slot picker the header's Save As and the bank grid open. Other pages call the
+// few functions exported here.
+
+import { hooks } from '../shell';
+import { onUiChange, ui } from '../state';
+import { t } from '../strings';
+import { BackupsBand } from './backups-band';
+import { rememberDevices } from './backup-run';
+import { DevicePane } from './device-pane';
+import { loadEntry } from './entry-load';
+import { drawInfo } from './info-band';
+import { LibraryPane } from './library-pane';
+import { overwriteLoaded } from './library-saves';
+import { libraryEntries, listLibrary, onLibraryListed } from './library-store';
+import { saveAsFooter } from './picker';
+import { RestoreDialog } from './restore-dialog';
+import { shownText } from './shown-text';
+import { onSlotChange } from './slot-cache';
+import { cancelPicker, isPickerOpen, openPicker, wirePicker } from './slot-picker';
+import { editedSlot, syncMarks } from './sync-badges';
+import { TransferColumn } from './transfer-column';
+import './library.css';
+
+export { listLibrary } from './library-store';
+export { cachedMeta, cacheMeta, onSlotChange, slotWritten } from './slot-cache';
+export { isPickerOpen, openPicker, setPickerStatus, type PickerRequest } from './slot-picker';
+
+export function wireLibraryPage(): void {
+  rememberDevices();
+  wirePicker();
+
+  let queued = false;
+  const redraw = (): void => {
+    queued = false;
+    device.redrawRows(syncMarks(libraryEntries()));
+    selectionChanged();
+  };
+  // Marks and badges follow many small changes; they are worked out once per frame.
+  const scheduleRedraw = (): void => {
+    if (queued) return;
+    queued = true;
+    window.requestAnimationFrame(redraw);
+  };
+  const selectionChanged = (): void => {
+    transfer.draw();
+    drawInfo(device.selected, library.selected);
+  };
+  const refreshButtons = (): void => {
+    device.refreshButton();
+    library.refreshButtons();
+    backups.refreshButtons();
+    transfer.draw();
+  };
+
+  const device = new DevicePane({
+    onSelect: () => {
+      transfer.selectionChanged();
+      selectionChanged();
+    },
+    onListing: refreshButtons,
+  });
+  const library = new LibraryPane({
+    onSelect: () => {
+      transfer.selectionChanged();
+      selectionChanged();
+    },
+    load: loadEntry,
+  });
+  const backups = new BackupsBand({ restore: (set) => void restore.open(set) });
+  const restore = new RestoreDialog({ backupsChanged: () => void backups.list() });
+  const transfer = new TransferColumn({
+    slot: () => device.selected,
+    entry: () => library.selected,
+    listing: () => device.listing,
+    backupsChanged: () => void backups.list(),
+  });
+
+  onSlotChange((slot) => {
+    device.slotChanged(slot);
+    scheduleRedraw();
+  });
+  onLibraryListed(scheduleRedraw);
+  // The badges follow the current slot, the bank table and whether the sound was edited; the buttons follow
+  // the connection.
+  let shown = '';
+  onUiChange(() => {
+    refreshButtons();
+    const now = JSON.stringify([ui.currentSlot, ui.bankAssign, editedSlot()]);
+    if (now === shown) return;
+    shown = now;
+    scheduleRedraw();
+  });
+
+  hooks.readSlotNames.add(() => void device.listAll());
+  hooks.libraryChanged.add(() => void listLibrary());
+  hooks.overwriteLibraryFile.add((file) => void overwriteLoaded(file));
+  hooks.openSaveAs.add(() => {
+    openPicker({
+      title: t('picker.saveas.title'),
+      writeLabel: 'Overwrite',
+      footer: (meta) => shownText(saveAsFooter(meta)),
+      action: (meta) => {
+        hooks.saveIntoSlot.run(meta.slot);
+      },
+      offerLibrary: true,
+    });
+  });
+  hooks.deviceReset.add(() => {
+    device.clearSelection();
+    transfer.selectionChanged();
+    selectionChanged();
+  });
+  hooks.escapeKey.add(() => {
+    if (isPickerOpen()) cancelPicker();
+    else if (restore.isOpen) restore.close();
+  });
+
+  refreshButtons();
+  selectionChanged();
+  void listLibrary();
+  void backups.list();
+}

@@ -1,0 +1,26 @@
+// The INFO band: a line for the selected slot and one for the selected library entry, or a hint without either.
+
+import { byId } from '../dom';
+import { ui } from '../state';
+import { codec } from './codec';
+import { entryInfo, INFO_EMPTY, type InfoLine, slotInfo } from './info-lines';
+import type { LibraryEntry, PresetMeta } from './records';
+import { badge, badgeBox, chip, element } from './row-parts';
+import { shownText } from './shown-text';
+import { slotRow } from './slot-row';
+
+function line(info: InfoLine): HTMLDivElement {
+  const el = element('div', 'info-line');
+  const where = element('span', 'info-where', info.where);
+  if (info.updated !== null) where.append(shownText(info.updated));
+  el.append(chip(info.color), element('strong', 'info-name', info.name), where, badgeBox(info.badges.map((b) => badge(b))));
+  return el;
+}
+
+export function drawInfo(slot: PresetMeta | null, entry: LibraryEntry | null): void {
+  const lines: HTMLElement[] = [];
+  if (slot !== null) lines.push(line(slotInfo(slotRow(slot, ui.currentSlot, ui.bankAssign))));
+  if (entry !== null) lines.push(line(entryInfo(entry, codec)));
+  if (lines.length === 0) lines.push(element('p', 'info-empty', shownText(INFO_EMPTY)));
+  byId('info-body', HTMLDivElement).replaceChildren(...lines);
+}

@@ -1,0 +1,179 @@
+// The LIBRARY pane: the library's presets with their search, Refresh, Open folder and "＋ Save current", and the
+// actions on the selected entry (its name box, Rename, Duplicate, Load, Delete…).
+
+import { byId } from '../dom';
+import { errorText } from '../error-text';
+import { invoke } from '../ipc';
+import { log, reportFailure } from '../shell';
+import { filterNameInput } from '../shell/name-filter';
+import { setLoadedLibraryFile, ui } from '../state';
+import { t } from '../strings';
+import { ArmedPress } from './armed-button';
+import { codec } from './codec';
+import { libraryRow } from './library-row';
+import { fileNameOf, libraryEntries, listLibrary, onLibraryListed } from './library-store';
+import { saveCurrent } from './library-saves';
+import { fileNameSeed } from './preset-codec';
+import type { LibraryEntry } from './records';
+import { renameCall } from './rename';
+import { RowList } from './row-list';
+import { libraryRowElement } from './row-parts';
+import { shownText } from './shown-text';
+import { LIST_FAILED } from './status-texts';
+import { keyed } from './ui-text';
+
+export interface LibraryPaneHooks {
+  // The user chose another entry, or the selection went with a new list.
+  readonly onSelect: () => void;
+  // Load (the button, a double-click or Enter): writes the entry into the edit buffer.
+  readonly load: (entry: LibraryEntry) => Promise<void>;
+}
+
+const el = {
+  list: () => byId('lib-list', HTMLDivElement),
+  search: () => byId('lib-search', HTMLInputElement),
+  status: () => byId('lib-status', HTMLSpanElement),
+  actions: () => byId('lib-actions', HTMLDivElement),
+  name: () => byId('lib-rename-input', HTMLInputElement),
+  rename: () => byId('lib-rename', HTMLButtonElement),
+  duplicate: () => byId('lib-dup', HTMLButtonElement),
+  load: () => byId('lib-load', HTMLButtonElement),
+  remove: () => byId('lib-del', HTMLButtonElement),
+  save: () => byId('lib-save', HTMLButtonElement),
+};
+
+export class LibraryPane {
+  private readonly list: RowList;
+  private readonly removal = new ArmedPress(() => {
+    this.drawDelete();
+  });
+
+  constructor(private readonly hooks: LibraryPaneHooks) {
+    this.list = new RowList(el.list(), {
+      onSelect: () => {
+        this.selectionChanged();
+        hooks.onSelect();
+      },
+      onActivate: () => void this.load(),
+    });
+    onLibraryListed((failure) => {
+      this.listed(failure);
+    });
+    el.search().addEventListener('input', () => {
+      this.list.filter(el.search().value);
+    });
+    byId('lib-refresh', HTMLButtonElement).addEventListener('click', () => void listLibrary());
+    byId('lib-reveal', HTMLButtonElement).addEventListener('click', () => {
+      invoke('library_reveal').catch((e: unknown) => {
+        reportFailure(`library_reveal failed: ${errorText(e)}`);
+      });
+    });
+    el.save().addEventListener('click', () => void saveCurrent());
+    const name = el.name();
+    name.addEventListener('input', () => {
+      const filtered = filterNameInput(name.value, name.selectionStart ?? name.value.length);
+      if (filtered.value === name.value) return;
+      name.value = filtered.value;
+      name.setSelectionRange(filtered.caret, filtered.caret);
+    });
+    name.addEventListener('keydown', (ev) => {
+      if (ev.key === 'Enter') void this.rename();
+    });
+    el.rename().addEventListener('click', () => void this.rename());
+    el.duplicate().addEventListener('click', () => void this.duplicate());
+    el.load().addEventListener('click', () => void this.load());
+    el.remove().addEventListener('click', () => {
+      if (this.removal.press()) void this.remove();
+    });
+  }
+
+  get selected(): LibraryEntry | null {
+    const key = this.list.selected;
+    return key === null ? null : (libraryEntries().find((e) => e.file_name === key) ?? null);
+  }
+
+  // Save current and Load need a synced editor.
+  refreshButtons(): void {
+    const synced = ui.editBuffer !== null;
+    el.save().disabled = !synced;
+    el.load().disabled = !synced;
+  }
+
+  private listed(failure: string | null): void {
+    const status = el.status();
+    if (failure !== null) {
+      status.textContent = LIST_FAILED;
+      status.title = failure;
+      status.classList.add('failed');
+      return;
+    }
+    status.classList.remove('failed');
+    status.title = '';
+    this.list.setRows(
+      libraryEntries().map((entry) => ({ key: entry.file_name, el: libraryRowElement(libraryRow(entry, codec)), selectable: true })),
+    );
+    this.list.filter(el.search().value);
+    status.textContent = shownText(keyed('lib.items', { n: libraryEntries().length }));
+    this.selectionChanged();
+    this.hooks.onSelect();
+  }
+
+  private selectionChanged(): void {
+    const entry = this.selected;
+    el.actions().hidden = entry === null;
+    this.removal.disarm();
+    this.drawDelete();
+    if (entry !== null) el.name().value = codec.decodeName(entry.vps);
+  }
+
+  private drawDelete(): void {
+    const button = el.remove();
+    const armed = this.removal.armed;
+    button.textContent = armed ? t('confirm.delete') : 'Delete…';
+    button.classList.toggle('armed', armed);
+  }
+
+  private async rename(): Promise<void> {
+    const entry = this.selected;
+    if (entry === null) return;
+    const call = renameCall(entry.vps, el.name().value, codec);
+    try {
+      const path = await invoke('library_rename', { fileName: entry.file_name, vps: call.vps, name: call.name });
+      if (typeof path !== 'string') throw new Error('library_rename gave no path');
+      if (ui.loadedLibraryFile === entry.file_name) setLoadedLibraryFile(fileNameOf(path));
+      log(`LIBRARY RENAME ${entry.file_name} → ${fileNameOf(path)}`);
+    } catch (e) {
+      reportFailure(`library_rename failed: ${errorText(e)}`);
+    }
+    await listLibrary();
+  }
+
+  private async duplicate(): Promise<void> {
+    const entry = this.selected;
+    if (entry === null) return;
+    try {
+      await invoke('library_save', { vps: entry.vps, name: fileNameSeed(codec.decodeName(entry.vps)) });
+    } catch (e) {
+      reportFailure(`library_save failed: ${errorText(e)}`);
+    }
+    await listLibrary();
+  }
+
+  private async load(): Promise<void> {
+    const entry = this.selected;
+    if (entry === null || ui.editBuffer === null) return;
+    await this.hooks.load(entry);
+  }
+
+  private async remove(): Promise<void> {
+    const entry = this.selected;
+    if (entry === null) return;
+    try {
+      await invoke('library_delete', { fileName: entry.file_name });
+      if (ui.loadedLibraryFile === entry.file_name) setLoadedLibraryFile(null);
+    } catch (e) {
+      reportFailure(`library_delete failed: ${errorText(e)}`);
+    }
+    await listLibrary();
+  }
+}

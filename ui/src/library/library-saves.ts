@@ -1,0 +1,57 @@
+// Saving the sound being edited into the library: "＋ Save current" (also the picker's "Save to Library") and
+// overwriting the library file it was loaded from (the header's Overwrite, the picker's). Both refuse while the
+// pedal is sample editing: its edit buffer then holds the sampler's patch, not the sound.
+
+import { errorText } from '../error-text';
+import { invoke } from '../ipc';
+import { decodeName, workingImage } from '../preset';
+import { log, reportFailure } from '../shell';
+import { batch, setBaseline, setLoadedLibraryFile, ui } from '../state';
+import { fileNameOf, listLibrary } from './library-store';
+import { fileNameSeed } from './preset-codec';
+
+function workingSound(action: string): number[] | null {
+  if (ui.editBuffer === null) return null;
+  if (ui.sampleEditing) {
+    reportFailure(`${action} refused: the pedal is sample editing`);
+    return null;
+  }
+  return workingImage(ui.editBuffer, ui.nameOverride);
+}
+
+// True when the file was written.
+export async function saveCurrent(): Promise<boolean> {
+  const image = workingSound('save to library');
+  if (image === null) return false;
+  try {
+    const path = await invoke('library_save', { vps: image, name: fileNameSeed(decodeName(image)) });
+    if (typeof path !== 'string') throw new Error('library_save gave no path');
+    batch(() => {
+      setLoadedLibraryFile(fileNameOf(path));
+      setBaseline(image);
+    });
+    log(`LIBRARY SAVE → ${path}`);
+    return true;
+  } catch (e) {
+    reportFailure(`library_save failed: ${errorText(e)}`);
+    return false;
+  } finally {
+    void listLibrary();
+  }
+}
+
+export async function overwriteLoaded(file: string): Promise<boolean> {
+  const image = workingSound('overwrite library file');
+  if (image === null) return false;
+  try {
+    await invoke('library_overwrite', { fileName: file, vps: image });
+    setBaseline(image);
+    log(`LIBRARY OVERWRITE ${file}`);
+    return true;
+  } catch (e) {
+    reportFailure(`library_overwrite failed: ${errorText(e)}`);
+    return false;
+  } finally {
+    void listLibrary();
+  }
+}

@@ -1,0 +1,64 @@
+// The pieces rows and INFO lines are made of: colour chips drawn through the display-colour emulation, badges,
+// and the slot and library rows themselves. Texts from the pedal or from files go in as text, never as markup.
+
+import { oledCssColor } from '../mirror/oled-color';
+import type { Badge } from './badges';
+import type { LibraryRow } from './library-row';
+import { shownText } from './shown-text';
+import type { SlotRow } from './slot-row';
+
+export function element<K extends keyof HTMLElementTagNameMap>(
+  tag: K,
+  className: string,
+  text?: string,
+): HTMLElementTagNameMap[K] {
+  const el = document.createElement(tag);
+  el.className = className;
+  if (text !== undefined) el.textContent = text;
+  return el;
+}
+
+// RGB565 as the pedal's screen shows it; null draws the chip transparent.
+export function paintChip(chip: HTMLElement, color: number | null): void {
+  chip.style.background = color === null ? 'transparent' : oledCssColor(color);
+}
+
+export function chip(color: number | null): HTMLSpanElement {
+  const el = element('span', 'chip');
+  paintChip(el, color);
+  return el;
+}
+
+// The current slot's badge stands out from the bank ones.
+const isEditing = (b: Badge): boolean => typeof b.text !== 'string' && b.text.key === 'badge.editing';
+
+export function badge(b: Badge, kind = isEditing(b) ? 'editing' : ''): HTMLSpanElement {
+  const el = element('span', `slot-badge${kind ? ` ${kind}` : ''}`, shownText(b.text));
+  if (b.title !== null) el.title = shownText(b.title);
+  return el;
+}
+
+export function badgeBox(badges: readonly HTMLElement[]): HTMLSpanElement {
+  const box = element('span', 'row-badges');
+  box.append(...badges);
+  return box;
+}
+
+export function slotRowElement(row: SlotRow, extra: readonly HTMLElement[] = []): HTMLDivElement {
+  const el = element('div', row.color === null ? 'slot-row empty' : 'slot-row');
+  el.append(
+    element('span', 'row-num', row.number),
+    chip(row.color),
+    element('span', 'row-name', row.name),
+    badgeBox([...row.badges.map((b) => badge(b)), ...extra]),
+  );
+  return el;
+}
+
+export function libraryRowElement(row: LibraryRow): HTMLDivElement {
+  const el = element('div', 'lib-row');
+  const file = element('span', 'row-file', row.fileName);
+  file.title = row.fileName;
+  el.append(chip(row.color), element('span', 'row-name', row.name), file, element('span', 'row-date', row.date));
+  return el;
+}

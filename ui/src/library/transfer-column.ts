@@ -1,0 +1,122 @@
+// The action column between the panes: "→ Library" copies the selected slot into the library, "← Slot" (two
+// presses) writes the selected library preset into the selected slot, after a backup of what the slot held.
+
+import { byId } from '../dom';
+import { errorText } from '../error-text';
+import { invoke } from '../ipc';
+import { log, reportFailure } from '../shell';
+import { ui } from '../state';
+import { t } from '../strings';
+import { ArmedPress } from './armed-button';
+import { codec } from './codec';
+import { listLibrary } from './library-store';
+import { fileNameSeed } from './preset-codec';
+import type { LibraryEntry, PresetMeta } from './records';
+import { beforeSlotSuffix, safetyBackup } from './safety-backup';
+import { setText, shownText } from './shown-text';
+import { cacheImage, slotWritten } from './slot-cache';
+import { readImage } from './slot-reads';
+import { transferView } from './transfer';
+
+const READ_TRIES = 3;
+
+export interface TransferSelection {
+  readonly slot: () => PresetMeta | null;
+  readonly entry: () => LibraryEntry | null;
+  readonly listing: () => boolean;
+  // The backup list gained a set (the one taken before a write).
+  readonly backupsChanged: () => void;
+}
+
+export class TransferColumn {
+  private readonly toSlot = new ArmedPress(() => {
+    this.draw();
+  });
+  private busy = false;
+
+  constructor(private readonly selection: TransferSelection) {
+    byId('xfer-to-lib', HTMLButtonElement).addEventListener('click', () => void this.copyToLibrary());
+    byId('xfer-to-slot', HTMLButtonElement).addEventListener('click', () => {
+      if (this.toSlot.press()) void this.writeToSlot();
+    });
+  }
+
+  // Changing either selection disarms "← Slot".
+  selectionChanged(): void {
+    this.toSlot.disarm();
+    this.draw();
+  }
+
+  draw(): void {
+    const view = transferView(
+      {
+        synced: ui.editBuffer !== null,
+        listing: this.selection.listing(),
+        slot: this.selection.slot(),
+        entry: this.selection.entry(),
+        toSlotArmed: this.toSlot.armed,
+      },
+      codec,
+    );
+    byId('xfer-to-lib', HTMLButtonElement).disabled = !view.toLibrary || this.busy;
+    const toSlot = byId('xfer-to-slot', HTMLButtonElement);
+    toSlot.disabled = !view.toSlot || this.busy;
+    toSlot.classList.toggle('armed', view.warn);
+    const note = byId('mgr-note', HTMLParagraphElement);
+    setText(note, view.note === null ? '' : shownText(view.note));
+    note.classList.toggle('warn', view.warn);
+  }
+
+  private async run(work: () => Promise<void>): Promise<void> {
+    if (this.busy) return;
+    this.busy = true;
+    this.draw();
+    try {
+      await work();
+    } finally {
+      this.busy = false;
+      this.draw();
+    }
+  }
+
+  private copyToLibrary(): Promise<void> {
+    return this.run(async () => {
+      const meta = this.selection.slot();
+      if (meta === null) return;
+      try {
+        const image = await readImage(meta.slot, READ_TRIES);
+        cacheImage(meta.slot, image);
+        const path = await invoke('library_save', { vps: image, name: fileNameSeed(codec.decodeName(image)) });
+        log(`SLOT ${meta.slot} → LIBRARY ${String(path)}`);
+      } catch (e) {
+        reportFailure(`→ Library failed: ${errorText(e)}`);
+      }
+      await listLibrary();
+    });
+  }
+
+  private writeToSlot(): Promise<void> {
+    return this.run(async () => {
+      const meta = this.selection.slot();
+      const entry = this.selection.entry();
+      if (meta === null || entry === null) return;
+      const note = byId('mgr-note', HTMLParagraphElement);
+      try {
+        await safetyBackup([meta.slot], beforeSlotSuffix(meta.slot), () => {
+          setText(note, t('bak.safety', { n: 0, count: 1 }));
+        });
+        this.selection.backupsChanged();
+      } catch (e) {
+        reportFailure(t('bak.safety_failed', { err: errorText(e) }));
+        return;
+      }
+      try {
+        await invoke('preset_write', { slot: meta.slot, vps: entry.vps });
+        log(`LIBRARY ${entry.file_name} → SLOT ${meta.slot}`);
+      } catch (e) {
+        reportFailure(`preset_write failed: ${errorText(e)}`);
+      }
+      await slotWritten(meta.slot);
+    });
+  }
+}

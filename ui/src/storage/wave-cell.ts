@@ -1,0 +1,71 @@
+// The picture of a row's converted wave and its play button; both wait for the preview to arrive.
+
+import { t } from '../strings';
+import { stopPlaying, togglePlay } from './wave-player';
+import { createWaveCanvas, drawWave } from './wave-canvas';
+import { type WavePreview, wavePicture } from './wave-preview';
+import { reportFailure } from '../shell';
+import { errorText } from '../error-text';
+
+const SVG = 'http://www.w3.org/2000/svg';
+
+function playIcon(): SVGSVGElement {
+  const svg = document.createElementNS(SVG, 'svg');
+  svg.setAttribute('viewBox', '0 0 16 16');
+  svg.setAttribute('aria-hidden', 'true');
+  const play = document.createElementNS(SVG, 'path');
+  play.setAttribute('class', 'icon-play');
+  play.setAttribute('d', 'M5 3.5v9l7.5-4.5z');
+  const stop = document.createElementNS(SVG, 'rect');
+  stop.setAttribute('class', 'icon-stop');
+  for (const [k, v] of [['x', '4'], ['y', '4'], ['width', '8'], ['height', '8'], ['rx', '1']] as const) {
+    stop.setAttribute(k, v);
+  }
+  svg.append(play, stop);
+  return svg;
+}
+
+export interface WaveCell {
+  readonly el: HTMLDivElement;
+  show(preview: WavePreview): void;
+  // The preview could not be made: the picture stays empty and says why in its tooltip.
+  fail(reason: string): void;
+}
+
+export function waveCell(): WaveCell {
+  const el = document.createElement('div');
+  el.className = 'wave-cell';
+  const canvas = createWaveCanvas();
+  const play = document.createElement('button');
+  play.type = 'button';
+  play.className = 'play';
+  play.disabled = true;
+  play.title = t('sto.play.title');
+  play.setAttribute('aria-pressed', 'false');
+  play.append(playIcon());
+  el.append(canvas, play);
+  let preview: WavePreview | null = null;
+  play.addEventListener('click', () => {
+    if (!preview) return;
+    togglePlay(play, preview).catch((e: unknown) => {
+      reportFailure(`play failed: ${errorText(e)}`);
+    });
+  });
+  return {
+    el,
+    show(p) {
+      preview = p;
+      canvas.title = p.note;
+      drawWave(canvas, wavePicture(p));
+      play.disabled = false;
+    },
+    fail(reason) {
+      canvas.title = reason;
+    },
+  };
+}
+
+// A list about to be filled again: a sound of one of its rows stops with it.
+export function stopWithin(list: HTMLElement): void {
+  if (list.querySelector('.play[aria-pressed="true"]')) stopPlaying();
+}

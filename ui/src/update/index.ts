@@ -1,0 +1,110 @@
+// The application's own update: asked for once, 3 s after start; a newer version shows the header badge and,
+// once, the dialog; "Update now" or the badge downloads and installs it with progress, then the app restarts.
+
+import './update.css';
+import { byId } from '../dom';
+import { errorText } from '../error-text';
+import { shell } from '../ipc';
+import { hideBusy, holdBackground, hooks, log, reportFailure, showBusy, updateBusyProgress } from '../shell';
+import { uiText } from '../strings';
+import {
+  CHECK_DELAY_MS,
+  checked,
+  checkFailedLog,
+  installedLog,
+  NO_UPDATE,
+  progressed,
+  startUpdate,
+  updateBadge,
+  updateDialog,
+  updateFailed,
+  type UpdateFlow,
+} from './update-flow';
+
+let flow: UpdateFlow = NO_UPDATE;
+let release: (() => void) | null = null;
+
+const modal = (): HTMLDivElement => byId('update-modal', HTMLDivElement);
+
+function showBadge(): void {
+  const badge = byId('hdr-update', HTMLButtonElement);
+  const shown = updateBadge(flow);
+  badge.hidden = shown === null;
+  badge.textContent = shown?.text ?? '';
+  badge.title = shown ? uiText(shown.title) : '';
+}
+
+function openDialog(): void {
+  const u = flow.available;
+  if (!u) return;
+  const dialog = updateDialog(u);
+  byId('update-msg', HTMLParagraphElement).textContent = uiText(dialog.message);
+  // Release notes come from the published manifest: shown as text, never as markup.
+  const notes = byId('update-notes', HTMLParagraphElement);
+  notes.textContent = dialog.notes ?? '';
+  notes.hidden = dialog.notes === null;
+  if (modal().hidden) {
+    modal().hidden = false;
+    release = holdBackground();
+  }
+  byId('update-now', HTMLButtonElement).focus();
+}
+
+// "Later" too: the badge stays and offers the update again.
+function closeDialog(): void {
+  if (modal().hidden) return;
+  modal().hidden = true;
+  release?.();
+  release = null;
+}
+
+async function runUpdate(): Promise<void> {
+  const started = startUpdate(flow);
+  if (started.busy === null) return;
+  flow = started.flow;
+  showBusy(uiText(started.busy));
+  try {
+    const version = await shell.installUpdate((notice) => {
+      const step = progressed(flow, notice);
+      flow = step.flow;
+      updateBusyProgress(step.progress.phase, step.progress.done, step.progress.total);
+    });
+    log(installedLog(version));
+  } catch (e) {
+    const failed = updateFailed(flow, errorText(e));
+    flow = failed.flow;
+    hideBusy();
+    reportFailure(failed.log);
+    return;
+  }
+  // The restart takes the page with it; the overlay stays until then.
+  shell.restart().catch((e: unknown) => {
+    log(`app restart failed: ${errorText(e)}`);
+  });
+}
+
+async function check(): Promise<void> {
+  try {
+    const result = checked(flow, await shell.checkUpdate());
+    flow = result.flow;
+    if (result.log !== null) log(result.log);
+    showBadge();
+    if (result.openDialog) openDialog();
+  } catch (e) {
+    log(checkFailedLog(errorText(e)));
+  }
+}
+
+export function wireUpdate(): void {
+  byId('hdr-update', HTMLButtonElement).addEventListener('click', () => void runUpdate());
+  byId('update-later', HTMLButtonElement).addEventListener('click', closeDialog);
+  byId('update-now', HTMLButtonElement).addEventListener('click', () => {
+    closeDialog();
+    void runUpdate();
+  });
+  modal().addEventListener('click', (ev) => {
+    if (ev.target === ev.currentTarget) closeDialog();
+  });
+  hooks.escapeKey.add(closeDialog);
+  window.setTimeout(() => void check(), CHECK_DELAY_MS);
+}
