@@ -10,6 +10,9 @@
 
 import type { EventHandler } from './ipc-client';
 
+// What a page hands in: a dropped File, which the browser streams from disk.
+export type UploadFile = File;
+
 export interface UploadProgress {
   readonly index: number; // the file's place in the drop
   readonly name: string;
@@ -99,7 +102,7 @@ async function uploadOne(
 // side); resolves with their full paths in the same order, or rejects with the first failure.
 export async function uploadFiles(
   door: UploadDoor,
-  files: Iterable<File>, // an array, or a drop's FileList
+  files: Iterable<UploadFile>, // an array, or a drop's FileList
   onProgress: (progress: UploadProgress) => void = () => undefined,
 ): Promise<string[]> {
   const { token } = door;
