@@ -139,14 +139,15 @@ int run_serve(const Flags& flags, doors::ShellHooks hooks) {
     report_ready();
     app.page_ready();
   };
-  (*server)->start([&app, &updates, hooks](Bridge::Send send) {
-    auto bridge = std::make_unique<Bridge>(app.dispatcher(), std::move(send));
-    doors::add_shell_ops(*bridge, hooks);
-    update::add_update_ops(*bridge, updates);
-    doors::add_upload_op(*bridge, staging_dir);
-    doors::add_sim_ops(*bridge, app);
-    return bridge;
-  });
+  (*server)->start(
+      [&app, &updates, hooks](Bridge::Send send) {
+        auto bridge = std::make_unique<Bridge>(app.dispatcher(), std::move(send));
+        doors::add_shell_ops(*bridge, hooks);
+        update::add_update_ops(*bridge, updates);
+        doors::add_sim_ops(*bridge, app);
+        return bridge;
+      },
+      {.staging_dir = staging_dir, .events = &events});
   log.write((*server)->page_url());
   const std::jthread load = event_load(events, flags.load_events);
   main_queue.run();

@@ -19,46 +19,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The temporary file of one write: closed and removed when its owner goes, unless it took the target's name.
-struct TempFile {
-  fs::path path;
-  int fd = -1;
-  bool placed = false;
-
-  TempFile() = default;
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  ~TempFile() {
-    if (fd >= 0) ::close(fd);
-    if (!placed && !path.empty()) ::unlink(path.c_str());
+// A new empty file in `folder` under a random hidden name of fixed length, open for writing.
+Result<TempBeside> create_temp_in(const fs::path& folder) {
+  std::random_device random;
+  for (int attempt = 0;; ++attempt) {
+    const std::uint64_t tag = (std::uint64_t{random()} << 32) | random();
+    fs::path path = folder / fmt::format(".vorlane-{:016x}.tmp", tag);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return TempBeside{std::move(path), fd};
+    const int err = errno;
+    if (err != EEXIST || attempt == 7) return fail(os_error_text(err));
   }
-};
-
-Status open_beside(const fs::path& target, TempFile& temp) {
-  auto created = create_temp_beside(target);
-  if (!created) return fail(created.error());
-  temp.path = std::move(created->path);
-  temp.fd = created->fd;
-  return {};
-}
-
-// Fills and syncs a fresh temporary file beside `target`; `mode`, when given, replaces its permission bits.
-Status write_beside(const fs::path& target, std::span<const std::uint8_t> bytes, std::optional<mode_t> mode,
-                    TempFile& temp) {
-  if (auto opened = open_beside(target, temp); !opened) return opened;
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(temp.fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(os_error_text(errno));
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (mode && ::fchmod(temp.fd, *mode) != 0) return fail(os_error_text(errno));
-  if (::fsync(temp.fd) != 0) return fail(os_error_text(errno));
-  // close() can report a deferred write error (network file systems); the file is not trusted then.
-  if (::close(std::exchange(temp.fd, -1)) != 0) return fail(os_error_text(errno));
-  return {};
 }
 
 Status move_to_new_name(const fs::path& from, const fs::path& to) {
@@ -70,27 +41,21 @@ Status move_to_new_name(const fs::path& from, const fs::path& to) {
   return detail::link_to_new_name(from, to);
 }
 
-}  // namespace
-
-void sync_folder_of(const fs::path& path) {
+// A whole new file beside `path`, synced and ready to take a name.
+Result<PendingFile> written_beside(const fs::path& path, std::span<const std::uint8_t> bytes,
+                                   std::optional<mode_t> mode) {
   const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  auto file = PendingFile::create_in(folder);
+  if (!file) return file;
+  if (auto written = file->write(bytes); !written) return fail(written.error());
+  if (mode) {
+    if (auto set = file->set_mode(*mode); !set) return fail(set.error());
+  }
+  if (auto synced = file->sync(); !synced) return fail(synced.error());
+  return file;
 }
 
-Result<TempBeside> create_temp_beside(const fs::path& target) {
-  std::random_device random;
-  for (int attempt = 0;; ++attempt) {
-    const std::uint64_t tag = (std::uint64_t{random()} << 32) | random();
-    fs::path path = target.parent_path() / fmt::format(".vorlane-{:016x}.tmp", tag);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return TempBeside{std::move(path), fd};
-    const int err = errno;
-    if (err != EEXIST || attempt == 7) return fail(os_error_text(err));
-  }
-}
+}  // namespace
 
 namespace detail {
 
@@ -103,23 +68,89 @@ Status link_to_new_name(const fs::path& from, const fs::path& to) {
 
 }  // namespace detail
 
+void sync_folder_of(const fs::path& path) {
+  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+Result<TempBeside> create_temp_beside(const fs::path& target) { return create_temp_in(target.parent_path()); }
+
+Result<PendingFile> PendingFile::create_in(const fs::path& folder) {
+  auto created = create_temp_in(folder);
+  if (!created) return fail(created.error());
+  return PendingFile(std::move(created->path), created->fd);
+}
+
+PendingFile::PendingFile(fs::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+
+PendingFile::PendingFile(PendingFile&& other) noexcept
+    : path_(std::exchange(other.path_, {})), fd_(std::exchange(other.fd_, -1)) {}
+
+PendingFile::~PendingFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!path_.empty()) ::unlink(path_.c_str());
+}
+
+Status PendingFile::write(std::span<const std::uint8_t> bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(os_error_text(errno));
+    }
+    done += static_cast<size_t>(n);
+  }
+  return {};
+}
+
+Status PendingFile::set_mode(mode_t mode) {
+  if (::fchmod(fd_, mode) != 0) return fail(os_error_text(errno));
+  return {};
+}
+
+Status PendingFile::sync() {
+  if (::fsync(fd_) != 0) return fail(os_error_text(errno));
+  return {};
+}
+
+Status PendingFile::close() {
+  // Not retried on EINTR: on Linux and macOS the descriptor is gone either way.
+  if (fd_ >= 0 && ::close(std::exchange(fd_, -1)) != 0) return fail(os_error_text(errno));
+  return {};
+}
+
+Status PendingFile::place(const fs::path& path) {
+  if (auto closed = close(); !closed) return closed;
+  if (::rename(path_.c_str(), path.c_str()) != 0) return fail(os_error_text(errno));
+  path_.clear();
+  return {};
+}
+
+Status PendingFile::place_new(const fs::path& path) {
+  if (auto closed = close(); !closed) return closed;
+  if (auto moved = move_to_new_name(path_, path); !moved) return moved;
+  path_.clear();
+  return {};
+}
+
 Status replace_file(const fs::path& path, std::span<const std::uint8_t> bytes) {
   std::optional<mode_t> mode;
   struct stat old {};
   if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 07777;
-  TempFile temp;
-  if (auto written = write_beside(path, bytes, mode, temp); !written) return written;
-  if (::rename(temp.path.c_str(), path.c_str()) != 0) return fail(os_error_text(errno));
-  temp.placed = true;
+  auto file = written_beside(path, bytes, mode);
+  if (!file) return fail(file.error());
+  if (auto placed = file->place(path); !placed) return placed;
   sync_folder_of(path);
   return {};
 }
 
 Status create_new_file(const fs::path& path, std::span<const std::uint8_t> bytes) {
-  TempFile temp;
-  if (auto written = write_beside(path, bytes, std::nullopt, temp); !written) return written;
-  if (auto moved = move_to_new_name(temp.path, path); !moved) return moved;
-  temp.placed = true;
+  auto file = written_beside(path, bytes, std::nullopt);
+  if (!file) return fail(file.error());
+  if (auto placed = file->place_new(path); !placed) return placed;
   sync_folder_of(path);
   return {};
 }

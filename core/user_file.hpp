@@ -3,6 +3,8 @@
 // beside the target, are synced, and only then take the target's name, so a failed write leaves the old file
 // whole and no temporary file behind.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -32,6 +34,34 @@ Result<TempBeside> create_temp_beside(const std::filesystem::path& target);
 // Makes a name just given to a synced file durable by syncing its folder. The content is safe already, so a
 // failure is not reported: the file is in place and readable.
 void sync_folder_of(const std::filesystem::path& path);
+
+// A file filled piece by piece under a hidden temporary name in a folder (0666 before the umask). It takes a
+// name only once complete and is removed if it never does, so a failed write or an owner that gave up leaves
+// nothing behind. Errors are the OS error text.
+class PendingFile {
+ public:
+  static Result<PendingFile> create_in(const std::filesystem::path& folder);
+  PendingFile(PendingFile&& other) noexcept;
+  PendingFile& operator=(PendingFile&&) = delete;
+  ~PendingFile();
+
+  Status write(std::span<const std::uint8_t> bytes);
+  Status set_mode(mode_t mode);
+  Status sync();
+  // Gives the file `path`, replacing what is there.
+  Status place(const std::filesystem::path& path);
+  // Gives the file `path` only if nothing is there at that moment; a taken name fails with os_error_text(EEXIST)
+  // and leaves the file pending, for another name.
+  Status place_new(const std::filesystem::path& path);
+
+ private:
+  PendingFile(std::filesystem::path path, int fd);
+  // close() can report a deferred write error (network file systems): the file is not trusted then.
+  Status close();
+
+  std::filesystem::path path_;  // empty once placed
+  int fd_ = -1;                 // -1 once closed
+};
 
 namespace detail {
 // The no-replace step for file systems whose rename cannot refuse to replace: a hard link to the new name,

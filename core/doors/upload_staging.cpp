@@ -1,15 +1,13 @@
 #include "core/doors/upload_staging.hpp"
 
 #include <fmt/format.h>
-#include <sodium.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <vector>
+#include <utility>
 
-#include "core/bridge.hpp"
 #include "core/doors/random_token.hpp"
 #include "core/text.hpp"
-#include "core/user_file.hpp"
 
 namespace vorlane::doors {
 
@@ -19,6 +17,7 @@ namespace {
 
 constexpr size_t kMaxNameBytes = 200;
 constexpr size_t kGroupBytes = 16;
+constexpr std::uint64_t kProgressStep = 1024 * 1024;
 
 bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
@@ -89,23 +88,92 @@ std::string plain_file_name(std::string_view name) {
   return std::string(utf8_prefix(stem, kMaxNameBytes - extension.size())) + std::string(extension);
 }
 
-Result<StagedFile> stage_upload(const fs::path& staging, const std::optional<std::string>& group, std::string_view name,
-                                std::span<const std::uint8_t> bytes) {
-  const std::string plain = plain_file_name(name);
-  if (bytes.size() > kMaxUploadBytes) {
-    return fail(fmt::format("{} is too large to upload ({} bytes, at most {})", quoted_form(plain), bytes.size(),
-                            kMaxUploadBytes));
-  }
-  StagedFile staged;
-  auto folder = group_folder(staging, group, staged.group);
+Status check_upload_size(std::string_view name, std::uint64_t size, std::uint64_t max_bytes) {
+  if (size <= max_bytes) return {};
+  return fail(fmt::format("{} is too large to upload ({} bytes, at most {})", quoted_form(plain_file_name(name)), size,
+                          max_bytes));
+}
+
+Result<StagingUpload> StagingUpload::begin(const fs::path& staging, UploadRequest request, EventSink& events) {
+  std::string group;
+  auto folder = group_folder(staging, request.group, group);
   if (!folder) return fail(folder.error());
-  const auto [stem, extension] = split_extension(plain);
+  const bool new_group = !request.group;
+  auto file = PendingFile::create_in(*folder);
+  if (!file) {
+    std::error_code ec;
+    if (new_group) fs::remove(*folder, ec);
+    return fail("upload failed: " + file.error());
+  }
+  StagingUpload upload(std::move(request), *folder, std::move(group), new_group, std::move(*file), events);
+  upload.report();
+  return upload;
+}
+
+StagingUpload::StagingUpload(UploadRequest request, fs::path folder, std::string group, bool new_group,
+                             PendingFile file, EventSink& events)
+    : request_(std::move(request)),
+      plain_name_(plain_file_name(request_.name)),
+      folder_(std::move(folder)),
+      group_(std::move(group)),
+      new_group_(new_group),
+      file_(std::move(file)),
+      events_(&events) {}
+
+StagingUpload::StagingUpload(StagingUpload&& other) noexcept
+    : request_(std::move(other.request_)),
+      plain_name_(std::move(other.plain_name_)),
+      folder_(std::move(other.folder_)),
+      group_(std::move(other.group_)),
+      new_group_(std::exchange(other.new_group_, false)),
+      file_(std::move(other.file_)),
+      events_(other.events_),
+      done_(other.done_),
+      reported_(other.reported_),
+      finished_(other.finished_) {}
+
+StagingUpload::~StagingUpload() {
+  if (finished_ || !new_group_) return;
+  // A group made for this upload alone goes with it: the pending file first, so that the folder is empty.
+  { const PendingFile dropped = std::move(file_); }
+  std::error_code ec;
+  fs::remove(folder_, ec);
+}
+
+void StagingUpload::report() {
+  reported_ = done_;
+  events_->emit("upload://progress", Json{{"upload", request_.id ? Json(lossy_utf8(*request_.id)) : Json(nullptr)},
+                                          {"name", plain_name_},
+                                          {"done", done_},
+                                          {"total", request_.size}});
+}
+
+Status StagingUpload::write(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() > request_.size - done_) {
+    return fail(fmt::format("upload failed: more than the {} bytes announced", request_.size));
+  }
+  if (auto written = file_.write(bytes); !written) return fail("upload failed: " + written.error());
+  done_ += bytes.size();
+  const std::uint64_t step = std::max<std::uint64_t>(kProgressStep, request_.size / 100);
+  if (done_ == request_.size || done_ - reported_ >= step) report();
+  return {};
+}
+
+Result<StagedFile> StagingUpload::finish() {
+  if (done_ != request_.size) {
+    return fail(fmt::format("upload failed: it ended after {} of {} bytes", done_, request_.size));
+  }
+  const auto [stem, extension] = split_extension(plain_name_);
   const std::string taken = os_error_text(EEXIST);
+  StagedFile staged{.path = {}, .group = group_};
   for (unsigned n = 0;; ++n) {
-    staged.path = *folder / (n == 0 ? plain : fmt::format("{} ({}){}", stem, n, extension));
-    const Status created = create_new_file(staged.path, bytes);
-    if (created) return staged;
-    if (created.error() != taken) return fail("upload failed: " + created.error());
+    staged.path = folder_ / (n == 0 ? plain_name_ : fmt::format("{} ({}){}", stem, n, extension));
+    const Status placed = file_.place_new(staged.path);
+    if (placed) {
+      finished_ = true;
+      return staged;
+    }
+    if (placed.error() != taken) return fail("upload failed: " + placed.error());
   }
 }
 
@@ -117,33 +185,6 @@ void prune_staging(const fs::path& staging, fs::file_time_type cutoff) {
     const auto changed = fs::last_write_time(entry.path(), ec);
     if (!ec && changed < cutoff) fs::remove_all(entry.path(), ec);
   }
-}
-
-void add_upload_op(Bridge& bridge, std::function<Result<fs::path>()> staging_dir) {
-  bridge.add_op("bridge.upload", [staging_dir = std::move(staging_dir)](const Json& args) -> Result<Json> {
-    const auto name = args.find("name");
-    const auto bytes = args.find("bytes");
-    const auto group = args.find("group");
-    if (name == args.end() || !name->is_string() || bytes == args.end() || !bytes->is_string() ||
-        (group != args.end() && !group->is_null() && !group->is_string())) {
-      return fail("`bridge.upload` needs a string `name`, base64 text `bytes` and a string or null `group`");
-    }
-    const std::string& text = bytes->get_ref<const std::string&>();
-    std::vector<std::uint8_t> decoded(text.size() / 4 * 3 + 3);
-    size_t length = 0;
-    if (sodium_init() < 0 || sodium_base642bin(decoded.data(), decoded.size(), text.data(), text.size(), nullptr,
-                                               &length, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0) {
-      return fail("`bytes` of `bridge.upload` is not valid base64");
-    }
-    decoded.resize(length);
-    auto dir = staging_dir();
-    if (!dir) return fail(dir.error());
-    std::optional<std::string> chosen;
-    if (group != args.end() && group->is_string()) chosen = group->get<std::string>();
-    auto staged = stage_upload(*dir, chosen, name->get_ref<const std::string&>(), decoded);
-    if (!staged) return fail(staged.error());
-    return Json{{"path", path_text(staged->path)}, {"group", staged->group}};
-  });
 }
 
 }  // namespace vorlane::doors

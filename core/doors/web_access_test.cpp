@@ -22,6 +22,8 @@ TEST(WebAccess, ClassifiesEachRequest) {
   const std::string among = "/ipc?a=1&token=" + std::string(kToken);
   const std::string prefix = "/ipc?token=" + std::string(kToken.substr(0, 10));
   const std::string twice = ipc + "&token=" + std::string(kToken);
+  const std::string upload = "/upload?name=a.wav&token=" + std::string(kToken);
+  const std::string upload_wrong = "/upload?name=a.wav&token=" + std::string(kToken.substr(1)) + "1";
   const struct {
     const char* what;
     BridgeRequest request;
@@ -50,10 +52,43 @@ TEST(WebAccess, ClassifiesEachRequest) {
       {"socket with foreign Host", {"GET", ipc, "evil.example:40123", origin, true}, BridgeAccess::refused},
       {"plain HTTP to /ipc", {"GET", ipc, host, origin, false}, BridgeAccess::refused},
       {"POST upgrade to /ipc", {"POST", ipc, host, origin, true}, BridgeAccess::refused},
+      {"an upload", {"POST", upload, host, origin, false}, BridgeAccess::upload},
+      {"upload without token", {"POST", "/upload?name=a.wav", host, origin, false}, BridgeAccess::refused},
+      {"upload with wrong token", {"POST", upload_wrong, host, origin, false}, BridgeAccess::refused},
+      {"upload without Origin", {"POST", upload, host, std::nullopt, false}, BridgeAccess::refused},
+      {"upload from a foreign Origin", {"POST", upload, host, "http://evil.example", false}, BridgeAccess::refused},
+      {"upload with foreign Host", {"POST", upload, "evil.example:40123", origin, false}, BridgeAccess::refused},
+      {"upload by PUT", {"PUT", upload, host, origin, false}, BridgeAccess::refused},
+      {"upload by GET", {"GET", upload, host, origin, false}, BridgeAccess::refused},
+      {"CORS preflight of an upload", {"OPTIONS", upload, host, "http://evil.example", false}, BridgeAccess::refused},
+      {"CORS preflight from the page", {"OPTIONS", upload, host, origin, false}, BridgeAccess::refused},
+      {"upload as upgrade", {"POST", upload, host, origin, true}, BridgeAccess::refused},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(classify_request(c.request, kPort, kToken), c.access) << c.what;
   }
+}
+
+TEST(WebAccess, QueryValuesAreFormDecoded) {
+  const struct {
+    std::string_view target;
+    std::string_view key;
+    std::optional<std::string> value;
+  } cases[] = {
+      {"/upload?name=My+Sound.vps", "name", "My Sound.vps"},
+      {"/upload?name=caf%C3%A9%20(1).wav&group=", "name", "caf\xc3\xa9 (1).wav"},
+      {"/upload?name=a%2Bb%26c%3D.wav", "name", "a+b&c=.wav"},
+      {"/upload?name=a.wav&group=", "group", ""},
+      {"/upload?name=a.wav#group=x", "group", std::nullopt},
+      {"/upload?groupx=1", "group", std::nullopt},
+      {"/upload?name", "name", std::nullopt},
+      {"/upload", "name", std::nullopt},
+      {"/upload?name=a&name=b", "name", std::nullopt},
+      {"/upload?name=a%2", "name", std::nullopt},
+      {"/upload?name=a%zz", "name", std::nullopt},
+      {"/upload?name=%00", "name", std::string(1, '\0')},
+  };
+  for (const auto& c : cases) EXPECT_EQ(query_value(c.target, c.key), c.value) << c.target;
 }
 
 TEST(WebAccess, TargetPathDropsQueryAndFragment) {

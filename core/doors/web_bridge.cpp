@@ -4,8 +4,11 @@
 
 #include <csignal>
 #include <deque>
+#include <limits>
 #include <set>
+#include <span>
 #include <thread>
+#include <vector>
 
 #include "core/doors/beast.hpp"
 #include "core/doors/embedded_ui.hpp"
@@ -25,25 +28,27 @@ using ErrorCode = boost::system::error_code;
 namespace {
 
 constexpr size_t kTokenBytes = 32;
-constexpr size_t kMaxRequestBodyBytes = 64 * 1024;
-// A page that stops reading is dropped rather than let its backlog of events grow without end.
-constexpr size_t kMaxBacklogBytes = 64 * 1024 * 1024;
+constexpr size_t kUploadPieceBytes = 256 * 1024;
+// A request (or a piece of an upload's body) that does not arrive within this ends its connection.
 constexpr auto kRequestTimeout = std::chrono::seconds(30);
+constexpr auto kLingerTimeout = std::chrono::seconds(10);
 
 class PageSession;
 
 }  // namespace
 
 struct WebBridge::Impl {
-  explicit Impl(MainQueue& queue) : main(queue) {}
+  Impl(MainQueue& queue, WebBridgeLimits given) : main(queue), limits(given) {}
 
   MainQueue& main;
+  WebBridgeLimits limits;
   asio::io_context io{1};
   tcp::acceptor acceptor{io};
   asio::signal_set signals{io, SIGINT, SIGTERM};
   std::string token = random_hex(kTokenBytes);
   std::uint16_t port = 0;
   MakeBridge make_bridge;
+  UploadTarget uploads;
   std::set<std::shared_ptr<PageSession>> pages;  // the network thread's only
   std::jthread thread;
 
@@ -52,6 +57,7 @@ struct WebBridge::Impl {
 
 namespace {
 
+using Request = http::request<http::empty_body>;
 using Response = http::response<http::string_body>;
 
 Response plain_response(http::status status, unsigned version) {
@@ -61,7 +67,22 @@ Response plain_response(http::status status, unsigned version) {
   return res;
 }
 
-Response file_response(const http::request<http::string_body>& req) {
+// An upload's answer: its JSON, or the refusal's text for the user.
+Response upload_response(http::status status, unsigned version, std::string_view type, std::string body) {
+  Response res{status, version};
+  res.set(http::field::content_type, beast::string_view(type.data(), type.size()));
+  res.set(http::field::cache_control, "no-store");
+  res.set("X-Content-Type-Options", "nosniff");
+  res.body() = std::move(body);
+  res.prepare_payload();
+  return res;
+}
+
+Response refusal(http::status status, unsigned version, std::string text) {
+  return upload_response(status, version, "text/plain; charset=utf-8", std::move(text));
+}
+
+Response file_response(const Request& req) {
   const auto file = find_embedded_file(target_path(std::string_view(req.target().data(), req.target().size())));
   if (!file) return plain_response(http::status::not_found, req.version());
   Response res{http::status::ok, req.version()};
@@ -78,7 +99,7 @@ Response file_response(const http::request<http::string_body>& req) {
   return res;
 }
 
-std::optional<std::string_view> header(const http::request<http::string_body>& req, http::field field) {
+std::optional<std::string_view> header(const Request& req, http::field field) {
   const auto it = req.find(field);
   if (it == req.end()) return std::nullopt;
   return std::string_view(it->value().data(), it->value().size());
@@ -89,7 +110,7 @@ class PageSession : public std::enable_shared_from_this<PageSession> {
  public:
   PageSession(beast::tcp_stream stream, WebBridge::Impl& bridge) : ws_(std::move(stream)), bridge_(bridge) {}
 
-  void accept(http::request<http::string_body> req) {
+  void accept(Request req) {
     websocket::stream_base::timeout timeout = websocket::stream_base::timeout::suggested(beast::role_type::server);
     timeout.keep_alive_pings = true;  // an idle page is pinged, not dropped
     ws_.set_option(timeout);
@@ -101,7 +122,7 @@ class PageSession : public std::enable_shared_from_this<PageSession> {
   void queue(std::shared_ptr<const std::string> text) {
     if (!open_) return;
     backlog_bytes_ += text->size();
-    if (backlog_bytes_ > kMaxBacklogBytes) {
+    if (backlog_bytes_ > bridge_.limits.max_backlog_bytes) {
       end();
       beast::get_lowest_layer(ws_).close();
       return;
@@ -138,11 +159,15 @@ class PageSession : public std::enable_shared_from_this<PageSession> {
 
   void write_next() {
     writing_ = true;
-    ws_.async_write(asio::buffer(*outbox_.front()),
-                    [self = shared_from_this()](ErrorCode ec, size_t) { self->on_write(ec); });
+    // The write holds its own text: a page dropped meanwhile clears the outbox, not what is being sent.
+    auto text = outbox_.front();
+    ws_.async_write(asio::buffer(*text),
+                    [self = shared_from_this(), text](ErrorCode ec, size_t) { self->on_write(ec); });
   }
 
   void on_write(ErrorCode ec) {
+    // Dropped while this was on its way (its backlog passed the limit): the outbox is gone.
+    if (!open_) return;
     writing_ = false;
     if (ec) return end();
     backlog_bytes_ -= outbox_.front()->size();
@@ -166,24 +191,29 @@ class PageSession : public std::enable_shared_from_this<PageSession> {
   bool open_ = false;
 };
 
-// Plain HTTP: the page's files, the upgrade to /ipc, and refusals.
+// Plain HTTP: the page's files, the upgrade to /ipc, uploads, and refusals.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
   HttpSession(tcp::socket socket, WebBridge::Impl& bridge) : stream_(std::move(socket)), bridge_(bridge) {}
 
   void read() {
     parser_.emplace();
-    parser_->body_limit(kMaxRequestBodyBytes);
+    // Only an upload's body is read, and an upload checks its length itself. (Not boost::none: Beast 1.74 then
+    // refuses every body with a Content-Length.)
+    parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
     stream_.expires_after(kRequestTimeout);
-    http::async_read(stream_, buffer_, *parser_,
-                     [self = shared_from_this()](ErrorCode ec, size_t) { self->on_read(ec); });
+    http::async_read_header(stream_, buffer_, *parser_,
+                            [self = shared_from_this()](ErrorCode ec, size_t) { self->on_header(ec); });
   }
 
  private:
-  void on_read(ErrorCode ec) {
+  void on_header(ErrorCode ec) {
     // Closed, timed out or not HTTP: nothing to answer.
     if (ec) return close();
-    const auto& req = parser_->get();
+    const Request& req = parser_->get();
+    version_ = req.version();
+    // Files and the socket take no body: one that comes anyway is left unread.
+    body_unread_ = !parser_->is_done();
     const BridgeRequest request{
         .method = std::string_view(req.method_string().data(), req.method_string().size()),
         .target = std::string_view(req.target().data(), req.target().size()),
@@ -193,32 +223,121 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     };
     switch (classify_request(request, bridge_.port, bridge_.token)) {
       case BridgeAccess::socket: {
+        if (body_unread_) break;
         stream_.expires_never();
         auto page = std::make_shared<PageSession>(std::move(stream_), bridge_);
         page->accept(parser_->release());
         return;
       }
       case BridgeAccess::file: return respond(file_response(req));
-      case BridgeAccess::refused: return respond(plain_response(http::status::forbidden, req.version()));
+      case BridgeAccess::upload: return start_upload(request.target);
+      case BridgeAccess::refused: break;
     }
+    respond(plain_response(http::status::forbidden, version_));
+  }
+
+  void start_upload(std::string_view target) {
+    auto name = query_value(target, "name");
+    if (!name) return respond(refusal(http::status::bad_request, version_, "an upload needs a `name` in its query"));
+    const auto length = parser_->content_length();
+    if (!length) {
+      return respond(refusal(http::status::length_required, version_, "an upload needs a Content-Length"));
+    }
+    if (auto fits = check_upload_size(*name, *length, bridge_.limits.max_upload_bytes); !fits) {
+      return respond(refusal(http::status::payload_too_large, version_, fits.error()));
+    }
+    auto staging = bridge_.uploads.staging_dir();
+    if (!staging) return respond(refusal(http::status::internal_server_error, version_, staging.error()));
+    auto group = query_value(target, "group");
+    if (group && group->empty()) group.reset();
+    auto upload = StagingUpload::begin(
+        *staging,
+        {.name = std::move(*name), .group = std::move(group), .id = query_value(target, "upload"), .size = *length},
+        *bridge_.uploads.events);
+    if (!upload) return respond(refusal(http::status::internal_server_error, version_, upload.error()));
+    upload_.emplace(std::move(*upload));
+    body_parser_.emplace(std::move(*parser_));
+    piece_.resize(kUploadPieceBytes);
+    // Beast reads no more than the buffer's free room at a time, which after a request head is a few hundred
+    // bytes: a 40 MB upload would take 80000 reads.
+    buffer_.reserve(kUploadPieceBytes);
+    read_upload();
+  }
+
+  void read_upload() {
+    auto& body = body_parser_->get().body();
+    body.data = piece_.data();
+    body.size = piece_.size();
+    // A stalled sender is dropped; a slow but steady one may take as long as it needs.
+    stream_.expires_after(kRequestTimeout);
+    http::async_read(stream_, buffer_, *body_parser_,
+                     [self = shared_from_this()](ErrorCode ec, size_t) { self->on_upload_read(ec); });
+  }
+
+  void on_upload_read(ErrorCode ec) {
+    if (ec == http::error::need_buffer) ec = {};
+    // The sender went away or stalled: the unfinished file goes with the upload.
+    if (ec) return close();
+    const size_t got = piece_.size() - body_parser_->get().body().size;
+    if (auto written = upload_->write(std::span(piece_).first(got)); !written) {
+      return respond(refusal(http::status::internal_server_error, version_, written.error()));
+    }
+    if (!body_parser_->is_done()) return read_upload();
+    body_unread_ = false;
+    auto staged = upload_->finish();
+    if (!staged) return respond(refusal(http::status::internal_server_error, version_, staged.error()));
+    const Json answer{{"path", path_text(staged->path)}, {"group", staged->group}};
+    Response res = upload_response(http::status::ok, version_, "application/json", answer.dump());
+    res.keep_alive(body_parser_->get().keep_alive());
+    respond(std::move(res));
   }
 
   void respond(Response res) {
+    if (body_unread_) res.keep_alive(false);
     auto held = std::make_shared<Response>(std::move(res));
     http::async_write(stream_, *held, [self = shared_from_this(), held](ErrorCode ec, size_t) {
-      if (ec || !held->keep_alive()) return self->close();
+      if (ec) return self->close();
+      if (self->body_unread_) return self->linger();
+      if (!held->keep_alive()) return self->close();
+      self->upload_.reset();
+      self->body_parser_.reset();
       self->read();
     });
   }
 
+  // A refused request whose body is still coming: closing now, with unread bytes, would reset the connection,
+  // and the client could lose the answer before it reads it. So stop sending, and drop what still arrives for
+  // a while.
+  void linger() {
+    upload_.reset();
+    ErrorCode ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.expires_after(kLingerTimeout);
+    piece_.resize(kUploadPieceBytes);
+    drain();
+  }
+
+  void drain() {
+    stream_.async_read_some(asio::buffer(piece_), [self = shared_from_this()](ErrorCode ec, size_t) {
+      if (ec) return self->close();
+      self->drain();
+    });
+  }
+
   void close() {
+    upload_.reset();
     ErrorCode ignored;
     stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
   }
 
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
-  std::optional<http::request_parser<http::string_body>> parser_;
+  std::optional<http::request_parser<http::empty_body>> parser_;
+  std::optional<http::request_parser<http::buffer_body>> body_parser_;
+  std::optional<StagingUpload> upload_;  // removed unfinished when the connection ends early
+  std::vector<std::uint8_t> piece_;
+  unsigned version_ = 11;
+  bool body_unread_ = false;
   WebBridge::Impl& bridge_;
 };
 
@@ -236,8 +355,8 @@ void WebBridge::Impl::accept() {
   });
 }
 
-Result<std::unique_ptr<WebBridge>> WebBridge::listen(std::uint16_t port, MainQueue& main) {
-  auto impl = std::make_unique<Impl>(main);
+Result<std::unique_ptr<WebBridge>> WebBridge::listen(std::uint16_t port, MainQueue& main, WebBridgeLimits limits) {
+  auto impl = std::make_unique<Impl>(main, limits);
   const tcp::endpoint endpoint(asio::ip::address_v4::loopback(), port);
   ErrorCode ec;
   impl->acceptor.open(endpoint.protocol(), ec);
@@ -261,8 +380,9 @@ std::uint16_t WebBridge::port() const { return impl_->port; }
 
 std::string WebBridge::page_url() const { return bridge_page_url(impl_->port, impl_->token); }
 
-void WebBridge::start(MakeBridge make_bridge) {
+void WebBridge::start(MakeBridge make_bridge, UploadTarget uploads) {
   impl_->make_bridge = std::move(make_bridge);
+  impl_->uploads = std::move(uploads);
   impl_->accept();
   impl_->signals.async_wait([&main = impl_->main](ErrorCode ec, int) {
     if (!ec) main.stop();

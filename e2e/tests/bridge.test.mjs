@@ -1,6 +1,7 @@
 // The page and the core over the browser bridge, in Chromium.
 
 import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 
@@ -52,6 +53,8 @@ async function openSocket() {
   await page.evaluate(() => window.testBridge.open);
 }
 
+const sha256 = (path) => createHash('sha256').update(readFileSync(path)).digest('hex');
+
 async function call(message) {
   return page.evaluate(async (m) => {
     window.testBridge.send(m);
@@ -76,25 +79,79 @@ test('a command is invoked and an event comes back', async () => {
   assert.deepEqual(event, { event: 'hid://disconnected', payload: null });
 });
 
-test('a dropped file is uploaded into the staging folder and answered with its path', async () => {
-  const preset = Array.from({ length: 256 }, (_, i) => (i * 3) % 256);
-  const reply = await page.evaluate(async (bytes) => {
-    const file = new File([new Uint8Array(bytes)], 'My Sound.vps');
-    const binary = String.fromCharCode(...new Uint8Array(await file.arrayBuffer()));
-    window.testBridge.send({ id: 10, op: 'bridge.upload', args: { name: file.name, bytes: btoa(binary), group: null } });
-    return window.testBridge.next((m) => m.id === 10);
-  }, preset);
-  assert.ok(reply.ok, JSON.stringify(reply));
-  assert.equal(reply.ok.path, `${app.appData}/staging/${reply.ok.group}/My Sound.vps`);
-  assert.deepEqual([...readFileSync(reply.ok.path)], preset);
-
-  // The staged file then goes to the library like a file dropped onto the window.
-  const imported = await call({ id: 11, cmd: 'import_dropped', args: { items: [{ path: reply.ok.path, kind: 'preset' }] } });
-  assert.deepEqual(imported, {
-    id: 11,
-    ok: [{ file_name: 'My Sound.vps', kind: 'preset', ok: true, saved: 'My Sound.vps', note: '' }],
+test('a long recording dropped in the browser streams into staging and imports as a sample', async () => {
+  // What shell.upload (ui/src/ipc.ts) does with each dropped file: a same-origin POST of its bytes.
+  const sent = await page.evaluate(async () => {
+    // 48 kHz, 24-bit stereo, 40 MB of a 220 Hz tone: more than twice what one bridge message may hold.
+    const rate = 48000;
+    const frames = Math.floor(40e6 / 6);
+    const bytes = new Uint8Array(44 + frames * 6);
+    const view = new DataView(bytes.buffer);
+    const ascii = (at, text) => [...text].forEach((c, i) => (bytes[at + i] = c.charCodeAt(0)));
+    ascii(0, 'RIFF');
+    view.setUint32(4, bytes.length - 8, true);
+    ascii(8, 'WAVEfmt ');
+    view.setUint32(16, 16, true);
+    view.setUint16(20, 1, true);
+    view.setUint16(22, 2, true);
+    view.setUint32(24, rate, true);
+    view.setUint32(28, rate * 6, true);
+    view.setUint16(32, 6, true);
+    view.setUint16(34, 24, true);
+    ascii(36, 'data');
+    view.setUint32(40, frames * 6, true);
+    for (let f = 0; f < frames; f++) {
+      const v = Math.round(Math.sin((2 * Math.PI * 220 * f) / rate) * 0x3fffff);
+      for (let at = 44 + f * 6; at < 50 + f * 6; at += 3) {
+        bytes[at] = v & 255;
+        bytes[at + 1] = (v >> 8) & 255;
+        bytes[at + 2] = (v >> 16) & 255;
+      }
+    }
+    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+    const token = new URLSearchParams(location.search).get('token');
+    const query = new URLSearchParams({ token, name: 'Long Take.wav', upload: 'e2e-long' });
+    const answer = await fetch(`/upload?${query}`, {
+      method: 'POST',
+      body: new File([bytes], 'Long Take.wav'),
+      headers: { 'Content-Type': 'application/octet-stream' },
+    });
+    return {
+      status: answer.status,
+      text: await answer.text(),
+      size: bytes.length,
+      sha256: [...digest].map((b) => b.toString(16).padStart(2, '0')).join(''),
+    };
   });
-  assert.deepEqual([...readFileSync(`${app.appData}/library/My Sound.vps`)], preset);
+  assert.equal(sent.status, 200, sent.text);
+  const staged = JSON.parse(sent.text);
+  assert.equal(staged.path, `${app.appData}/staging/${staged.group}/Long Take.wav`);
+  assert.equal(sha256(staged.path), sent.sha256);
+
+  // Its progress went to the pages as it was stored, up to the last byte.
+  const last = await page.evaluate(
+    (size) => window.testBridge.next((m) => m.event === 'upload://progress' && m.payload.done === size),
+    sent.size,
+  );
+  assert.deepEqual(last.payload, { upload: 'e2e-long', name: 'Long Take.wav', done: sent.size, total: sent.size });
+  const steps = await page.evaluate(() =>
+    window.testBridge.seen.filter((m) => m.event === 'upload://progress' && m.payload.upload === 'e2e-long'),
+  );
+  assert.ok(steps.length > 3 && steps[0].payload.done === 0, JSON.stringify(steps.slice(0, 3)));
+
+  // The page's connection lives on, and the staged file goes to the library like one dropped onto the window.
+  assert.deepEqual(await call({ id: 10, op: 'app.version', args: {} }), { id: 10, ok: '0.1.7' });
+  const imported = await call({ id: 11, cmd: 'import_dropped', args: { items: [{ path: staged.path, kind: 'sample' }] } });
+  assert.equal(imported.ok?.length, 1, JSON.stringify(imported));
+  const [result] = imported.ok;
+  assert.deepEqual({ ...result, note: undefined }, {
+    file_name: 'Long Take.wav',
+    kind: 'sample',
+    ok: true,
+    saved: 'Long Take.wav',
+    note: undefined,
+  });
+  assert.equal(sha256(`${app.appData}/library/samples/Long Take.wav`), sent.sha256);
 });
 
 test('with --simulate the virtual pedal is played through sim operations', async () => {

@@ -2,6 +2,7 @@
 // header can be chosen.
 
 import assert from 'node:assert/strict';
+import { existsSync, readdirSync } from 'node:fs';
 import { connect } from 'node:net';
 import { after, before, test } from 'node:test';
 
@@ -38,6 +39,34 @@ function rawRequest(lines) {
     socket.write(`${lines.join('\r\n')}\r\n\r\n`);
   });
 }
+
+// Sends a request head and a body, and gives the status line, the head and the body of the whole answer.
+function rawExchange(lines, body) {
+  return new Promise((resolve, reject) => {
+    const socket = connect(app.port, '127.0.0.1');
+    const chunks = [];
+    socket.on('data', (c) => {
+      chunks.push(c);
+      const all = Buffer.concat(chunks);
+      const end = all.indexOf('\r\n\r\n');
+      if (end < 0) return;
+      const head = all.subarray(0, end).toString('latin1');
+      const length = Number(/content-length: *(\d+)/i.exec(head)?.[1] ?? 0);
+      if (all.length < end + 4 + length) return;
+      socket.destroy();
+      resolve({ status: head.split('\r\n')[0], head, body: all.subarray(end + 4, end + 4 + length).toString() });
+    });
+    socket.on('error', reject);
+    socket.write(`${lines.join('\r\n')}\r\n\r\n`);
+    socket.write(body);
+  });
+}
+
+// Every file under the staging folder, at any depth.
+const stagedFiles = () =>
+  existsSync(`${app.appData}/staging`)
+    ? readdirSync(`${app.appData}/staging`, { recursive: true, withFileTypes: true }).filter((e) => e.isFile())
+    : [];
 
 function upgrade({ target, host, origin }) {
   const lines = [
@@ -135,4 +164,54 @@ test('an oversized message closes that connection only; the app goes on', async 
   const reply = await fresh.next((m) => m.id === 2);
   assert.ok(reply.ok.some((d) => d.path === 'virtual:pedal'));
   fresh.socket.close();
+});
+
+function uploadHead({
+  method = 'POST',
+  token = app.token,
+  host = '127.0.0.1',
+  origin = `http://127.0.0.1:${app.port}`,
+  length,
+  extra = [],
+}) {
+  const lines = [`${method} /upload?token=${token}&name=huge.wav HTTP/1.1`, `Host: ${host}:${app.port}`];
+  if (origin !== null) lines.push(`Origin: ${origin}`);
+  lines.push(`Content-Length: ${length}`, ...extra);
+  return lines;
+}
+
+const someBytes = Buffer.alloc(64 * 1024, 0x5a);
+
+const refusedUploads = [
+  ['without the token', { token: '', length: someBytes.length }],
+  ['with a wrong token', { token: 'ab'.repeat(32), length: someBytes.length }],
+  ['from a foreign Origin', { origin: 'http://evil.example', length: someBytes.length }],
+  ['without an Origin', { origin: null, length: someBytes.length }],
+  ['under a rebound Host', { host: 'evil.example', length: someBytes.length }],
+  [
+    'as a CORS preflight',
+    {
+      method: 'OPTIONS',
+      origin: 'http://evil.example',
+      length: 0,
+      extra: ['Access-Control-Request-Method: POST', 'Access-Control-Request-Headers: content-type'],
+    },
+  ],
+];
+for (const [what, head] of refusedUploads) {
+  test(`an upload ${what} is refused and stores nothing`, async () => {
+    const answer = await rawExchange(uploadHead(head), head.length ? someBytes : '');
+    assert.deepEqual({ status: answer.status, body: answer.body }, { status: 'HTTP/1.1 403 Forbidden', body: '' });
+    assert.doesNotMatch(answer.head, /access-control-allow/i);
+    assert.deepEqual(stagedFiles(), []);
+  });
+}
+
+test('an upload past 1 GiB is refused with its text before its bytes are stored', async () => {
+  // The head announces the size; the answer comes while the body is still on its way.
+  const answer = await rawExchange(uploadHead({ length: 1024 ** 3 + 1 }), someBytes);
+  assert.equal(answer.status, 'HTTP/1.1 413 Payload Too Large');
+  assert.equal(answer.body, '"huge.wav" is too large to upload (1073741825 bytes, at most 1073741824)');
+  assert.deepEqual(stagedFiles(), []);
+  assert.ok(app.alive());
 });

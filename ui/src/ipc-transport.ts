@@ -32,11 +32,15 @@ export function nativeHandlerOf(win: unknown): NativeHandler | undefined {
   return { postMessage: (text) => { post.postMessage(text); } };
 }
 
-// The native handler when there is one; else the bridge's WebSocket on the page's own host, with the token
-// the bridge put in the page URL.
+// The token the bridge put in the page URL; null when there is none (the native window).
+export function pageToken(search: string): string | null {
+  return new URLSearchParams(search).get('token') || null;
+}
+
+// The native handler when there is one; else the bridge's WebSocket on the page's own host, with its token.
 export function chooseTransport(native: NativeHandler | undefined, location: PageLocation): TransportChoice {
   if (native) return { kind: 'native', handler: native };
-  const token = new URLSearchParams(location.search).get('token');
+  const token = pageToken(location.search);
   if (!token) return { kind: 'none', reason: 'no connection to the core (no native window and no token in the page URL)' };
   const scheme = location.protocol === 'https:' ? 'wss:' : 'ws:';
   return { kind: 'websocket', url: `${scheme}//${location.host}/ipc?token=${encodeURIComponent(token)}` };

@@ -1,39 +1,116 @@
-// A drop in a browser carries file contents, not paths. Each file goes to the bridge's staging folder, and the
-// full paths it answers are handed to the same import command the window's drops use.
+// A drop in a browser carries file contents, not paths. Each file is posted to the bridge's /upload, which
+// streams it into its staging folder, and the full paths it answers are handed to the same import command the
+// window's drops use. The bridge reports how far each upload has come with "upload://progress" events.
+//
+// Pages use it through ipc.ts:
+//   const paths = await shell.upload(event.dataTransfer.files, ({ index, name, done, total }) => ...);
+// which resolves with the staged full paths in the drop's order, or rejects with the bridge's own text (e.g.
+// '"take.wav" is too large to upload (...)'). The browser streams each File from disk: any size up to the
+// bridge's 1 GiB goes without being read into memory.
 
-import type { ShellOp } from './ipc-client';
+import type { EventHandler } from './ipc-client';
 
-export interface UploadFile {
+// What a page hands in: a dropped File, which the browser streams from disk.
+export type UploadFile = File;
+
+export interface UploadProgress {
+  readonly index: number; // the file's place in the drop
   readonly name: string;
-  arrayBuffer(): Promise<ArrayBuffer>;
+  readonly done: number; // bytes stored so far
+  readonly total: number;
 }
 
-export function toBase64(bytes: Uint8Array): string {
-  let binary = '';
-  // In pieces: one call with every byte as an argument would overflow the stack for large files.
-  const piece = 0x8000;
-  for (let i = 0; i < bytes.length; i += piece) {
-    binary += String.fromCharCode(...bytes.subarray(i, i + piece));
-  }
-  return btoa(binary);
+export interface PostAnswer {
+  readonly status: number;
+  readonly text: string;
 }
 
-function stagedOf(answer: unknown): { path: string; group: string } {
-  if (typeof answer === 'object' && answer !== null) {
-    const { path, group } = answer as Record<string, unknown>;
+// Sends a file's bytes to the bridge; the answer's status and text.
+export type PostFile = (url: string, body: Blob) => Promise<PostAnswer>;
+export type Listen = (event: string, handler: EventHandler) => () => void;
+
+export interface UploadDoor {
+  readonly token: string | null; // this run's token, from the page URL
+  readonly post: PostFile;
+  readonly listen: Listen;
+}
+
+const isCount = (v: unknown): v is number => typeof v === 'number' && Number.isSafeInteger(v) && v >= 0;
+
+// Names this page's uploads apart from those of other pages, which see the same events.
+const pageTag = Math.random().toString(36).slice(2, 10);
+let uploadsSent = 0;
+
+export function uploadUrl(token: string, name: string, group: string | null, upload: string): string {
+  const query = new URLSearchParams({ token, name, upload });
+  if (group !== null) query.set('group', group);
+  return `/upload?${query.toString()}`;
+}
+
+function stagedOf(answer: string): { path: string; group: string } {
+  try {
+    const { path, group } = JSON.parse(answer) as Record<string, unknown>;
     if (typeof path === 'string' && typeof group === 'string') return { path, group };
+  } catch {
+    // answered below
   }
-  throw new Error('bridge.upload gave no staged path');
+  throw new Error('the upload gave no staged path');
+}
+
+// The bytes done and total of an upload:// progress payload for `upload`; null for any other.
+export function progressFor(payload: unknown, upload: string): { done: number; total: number } | null {
+  if (typeof payload !== 'object' || payload === null) return null;
+  const fields = payload as Record<string, unknown>;
+  if (fields.upload !== upload || !isCount(fields.done) || !isCount(fields.total)) return null;
+  return { done: fields.done, total: fields.total };
+}
+
+async function uploadOne(
+  door: UploadDoor & { readonly token: string },
+  file: File,
+  index: number,
+  group: string | null,
+  onProgress: (progress: UploadProgress) => void,
+): Promise<{ path: string; group: string }> {
+  uploadsSent += 1;
+  const upload = `${pageTag}-${uploadsSent}`;
+  let reported = -1;
+  const report = (done: number, total: number) => {
+    if (done <= reported) return;
+    reported = done;
+    onProgress({ index, name: file.name, done, total });
+  };
+  const stop = door.listen('upload://progress', (payload) => {
+    const progress = progressFor(payload, upload);
+    if (progress) report(progress.done, progress.total);
+  });
+  try {
+    const answer = await door.post(uploadUrl(door.token, file.name, group, upload), file);
+    if (answer.status !== 200) {
+      throw new Error(answer.text || `the bridge refused the upload of "${file.name}" (HTTP ${answer.status})`);
+    }
+    const staged = stagedOf(answer.text);
+    // The last event may come after the answer, which travels apart from it.
+    report(file.size, file.size);
+    return staged;
+  } finally {
+    stop();
+  }
 }
 
 // Uploads the files of one drop in order, into one staging group (an image and its .sha256 file stay side by
 // side); resolves with their full paths in the same order, or rejects with the first failure.
-export async function uploadFiles(op: ShellOp, files: readonly UploadFile[]): Promise<string[]> {
+export async function uploadFiles(
+  door: UploadDoor,
+  files: Iterable<UploadFile>, // an array, or a drop's FileList
+  onProgress: (progress: UploadProgress) => void = () => undefined,
+): Promise<string[]> {
+  const { token } = door;
+  if (token === null) throw new Error('uploads need the browser bridge (no token in the page URL)');
   const paths: string[] = [];
   let group: string | null = null;
-  for (const file of files) {
-    const bytes = toBase64(new Uint8Array(await file.arrayBuffer()));
-    const staged = stagedOf(await op('bridge.upload', { name: file.name, bytes, group }));
+  for (const [index, file] of [...files].entries()) {
+    const staged = await uploadOne({ ...door, token }, file, index, group, onProgress);
     paths.push(staged.path);
     group = staged.group;
   }

@@ -2,9 +2,9 @@
 
 import { type EventHandler, IpcClient, type ShellOp } from './ipc-client';
 import type { Args } from './ipc-message';
-import { browserSocket, chooseTransport, connectClient, nativeHandlerOf } from './ipc-transport';
+import { browserSocket, chooseTransport, connectClient, nativeHandlerOf, pageToken } from './ipc-transport';
 import { type AvailableUpdate, checkUpdate, installUpdate, type UpdateProgress } from './ipc-update';
-import { type UploadFile, uploadFiles } from './ipc-upload';
+import { type PostAnswer, type UploadProgress, uploadFiles } from './ipc-upload';
 
 const log = (line: string): void => {
   console.warn(line);
@@ -33,6 +33,18 @@ export function listen(event: string, handler: EventHandler): () => void {
   return core().listen(event, handler);
 }
 
+// Same-origin, so the browser adds the page's Origin, which the bridge checks with the token.
+async function postFile(url: string, body: Blob): Promise<PostAnswer> {
+  const answer = await fetch(url, {
+    method: 'POST',
+    body,
+    headers: { 'Content-Type': 'application/octet-stream' },
+    credentials: 'omit',
+    cache: 'no-store',
+  });
+  return { status: answer.status, text: await answer.text() };
+}
+
 // Shell operations: answered by the front door itself, not by the command table.
 export const shell = {
   // Tells the front door the page has loaded and is wired; nothing waits for the answer.
@@ -55,9 +67,10 @@ export const shell = {
   },
 
   // Browser only (the window's drops carry paths): stores dropped files' contents with the bridge and
-  // resolves with their full paths, for the import command.
-  upload(files: readonly UploadFile[]): Promise<string[]> {
-    return uploadFiles(op, files);
+  // resolves with their full paths, for the import command. `onProgress` hears each file's bytes done and total.
+  upload(files: Iterable<File>, onProgress?: (progress: UploadProgress) => void): Promise<string[]> {
+    const door = { token: pageToken(window.location.search), post: postFile, listen };
+    return uploadFiles(door, files, onProgress);
   },
 
   // Nothing, or the newer version that is published.
