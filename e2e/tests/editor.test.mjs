@@ -20,6 +20,8 @@ let page;
 const consoleErrors = [];
 // The commands the page sent, in order ({cmd, args}), and a way to send the page an event as the core would.
 const commands = [];
+// The ids of the page's requests not answered yet.
+const unanswered = new Set();
 let toPage = null;
 
 before(async () => {
@@ -33,10 +35,16 @@ before(async () => {
     const server = ws.connectToServer();
     ws.onMessage((message) => {
       const parsed = JSON.parse(message);
-      if ('cmd' in parsed) commands.push({ cmd: parsed.cmd, args: parsed.args });
+      if ('cmd' in parsed) {
+        commands.push({ cmd: parsed.cmd, args: parsed.args });
+        unanswered.add(parsed.id);
+      }
       server.send(message);
     });
-    server.onMessage((message) => ws.send(message));
+    server.onMessage((message) => {
+      unanswered.delete(JSON.parse(message).id);
+      ws.send(message);
+    });
     toPage = (event, payload) => ws.send(JSON.stringify({ event, payload }));
   });
   await page.reload();
@@ -45,6 +53,8 @@ before(async () => {
   await session.bridge.op('sim.recall', { slot: SLOT });
   await waitText(page, 'hdr-slot', String(SLOT).padStart(3, '0'));
   await page.waitForFunction(() => document.getElementById('editor')?.dataset.view === 'normal', null, { timeout: WAIT_MS });
+  // The slot names read after a connect would take the faults some tests put on the pedal's next answer.
+  await waitText(page, 'slots-status', '128 slots');
 });
 
 after(async () => {
@@ -249,6 +259,8 @@ test('Overwrite stores the typed name and clears the unsaved mark; a failed pres
   await page.click('#confirm-ok');
   await waitShown(page, 'hdr-dirty', false);
   assert.equal((await session.bridge.call('preset_meta_read', { slot: SLOT })).name, 'STORED NAME');
+  // The status fault below hits the pedal's next request: the reads that follow a save must be over.
+  await until(() => unanswered.size, (n) => n === 0, "the page's requests answered");
 
   await name.fill('NOT STORED');
   await waitShown(page, 'hdr-dirty');

@@ -94,7 +94,7 @@ export function wireLibraryPage(): void {
   });
 
   hooks.readSlotNames.add(() => void device.listAll());
-  hooks.slotWritten.add((slot) => void slotWritten(slot));
+  hooks.slotWritten.add((slot, meta) => void slotWritten(slot, meta));
   hooks.libraryChanged.add(() => void listLibrary());
   hooks.overwriteLibraryFile.add((file) => void overwriteLoaded(file));
   hooks.openSaveAs.add(() => {

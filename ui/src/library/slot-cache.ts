@@ -40,10 +40,14 @@ export function cacheImage(slot: number, image: Image): void {
 
 export const cachedImages = (): ReadonlyMap<number, Image> => images;
 
-// A slot was written (here or by the editor): its image is no longer known, its meta is read again. Gives the
-// new meta, or null when the read failed (logged).
-export async function slotWritten(slot: number): Promise<PresetMeta | null> {
+// A slot was written (here or by the editor): its image is no longer known, its meta is read again unless the
+// writer read it already. Gives the new meta, or null when the read failed (logged).
+export async function slotWritten(slot: number, known: PresetMeta | null = null): Promise<PresetMeta | null> {
   images.delete(slot);
+  if (known !== null) {
+    cacheMeta(slot, known);
+    return known;
+  }
   try {
     const meta = await readMeta(slot, 2);
     cacheMeta(slot, meta);
