@@ -16,6 +16,25 @@ export type DropResult = RecordOf<typeof DROP_RESULT>;
 export const parseDropResults = (v: unknown): Parsed<DropResult[]> =>
   listOf(v, 'drop result', (item, what) => recordOf(item, what, DROP_RESULT));
 
+// The files named when the program started (a preset opened from the file manager): the presets the core
+// imported then, and the other files' paths, which go through the drop flow.
+export interface OpenedFiles {
+  readonly results: readonly DropResult[];
+  readonly paths: readonly string[];
+}
+
+export function parseOpenedFiles(v: unknown): Parsed<OpenedFiles> {
+  if (typeof v !== 'object' || v === null) return { ok: false, reason: 'opened files: not a record' };
+  const record = v as Record<string, unknown>;
+  const results = parseDropResults(record.results);
+  if (!results.ok) return results;
+  const paths = listOf(record.paths, 'opened file path', (item, what) =>
+    isText(item) ? { ok: true as const, value: item } : { ok: false as const, reason: `${what}: not a text` },
+  );
+  if (!paths.ok) return paths;
+  return { ok: true, value: { results: results.value, paths: paths.value } };
+}
+
 export const LIBRARY_FOLDER: Readonly<Record<DropKind, string>> = {
   preset: 'library/',
   table: 'library/tables/',

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 
 import type { Keyed } from '../library/ui-text';
 import { type DropLine, lineText, logLine } from './drop-line';
-import { type DropResult, refreshAfterImport, resultLine } from './drop-results';
+import { type DropResult, parseOpenedFiles, refreshAfterImport, resultLine } from './drop-results';
 import { dropRefused, extension, settleWavs, sortDrop } from './drop-sort';
 import { dragPosition, dropNotice } from './drag-notice';
 import { hitPane } from './pane-hit';
@@ -105,6 +105,19 @@ describe('drop results', () => {
     const results = [r({}), r({ kind: 'table' }), r({ kind: 'sample', ok: false })];
     expect(refreshAfterImport(results, true)).toEqual({ library: true, storageKinds: ['table'], firmware: true });
     expect(refreshAfterImport(results.slice(1), false)).toEqual({ library: false, storageKinds: [], firmware: false });
+  });
+
+  it.each([
+    [{ results: [r({})], paths: ['/home/p/pad.wav'] }, true],
+    [{ results: [], paths: [] }, true],
+    [{ results: [{ file_name: 'x' }], paths: [] }, false],
+    [{ results: [], paths: [3] }, false],
+    [{ results: [] }, false],
+    [null, false],
+  ])('reads the files opened at start: %j', (payload, ok) => {
+    const parsed = parseOpenedFiles(payload);
+    expect(parsed.ok).toBe(ok);
+    if (parsed.ok) expect(parsed.value).toEqual(payload);
   });
 });
 

@@ -7,14 +7,14 @@ import { byId } from '../dom';
 import { errorText } from '../error-text';
 import { invoke, listen, shell } from '../ipc';
 import type { UploadFile } from '../ipc-upload';
-import { hideBusy, holdBackground, hooks, isBusyVisible, log, showBusy } from '../shell';
+import { hideBusy, holdBackground, hooks, isBusyVisible, log, showBusy, updateBusyProgress } from '../shell';
 import { required } from '../shell/records';
 import { ui } from '../state';
 import { t, uiText } from '../strings';
 import { currentTableMethod, refreshFirmwareLocal, refreshLocalList } from '../storage';
 import { dragPosition, dropNotice, type Point } from './drag-notice';
 import { type DropLine, lineText, logLine, TOAST_MS } from './drop-line';
-import { failureLine, parseDropResults, refreshAfterImport, resultLine } from './drop-results';
+import { type DropResult, failureLine, parseDropResults, parseOpenedFiles, refreshAfterImport, resultLine } from './drop-results';
 import { type DropItem, dropRefused, kindQuestion, settleWavs, sortDrop } from './drop-sort';
 import { hitPane, type Pane } from './pane-hit';
 
@@ -97,14 +97,22 @@ function askKind(wavs: readonly string[]): Promise<WavKind | null> {
   });
 }
 
-async function importDropped(files: DroppedFiles, wavKindHere: WavKind | null): Promise<void> {
+function refreshAfter(results: readonly DropResult[]): void {
+  const plan = refreshAfterImport(results, ui.mountedDrive !== null);
+  if (plan.library) hooks.libraryChanged.run();
+  for (const kind of plan.storageKinds) void refreshLocalList(kind);
+  if (plan.firmware) void refreshFirmwareLocal();
+}
+
+// `earlier`: lines of files already imported, shown in the same toast.
+async function importDropped(files: DroppedFiles, wavKindHere: WavKind | null, earlier: readonly DropLine[] = []): Promise<void> {
   const refused = dropRefused(isBusyVisible(), importing);
   if (refused) {
-    report([refused]);
+    report([...earlier, refused]);
     return;
   }
   importing = true;
-  const lines: DropLine[] = [];
+  const lines: DropLine[] = [...earlier];
   try {
     const sorted = sortDrop(files.names);
     lines.push(...sorted.lines);
@@ -121,10 +129,7 @@ async function importDropped(files: DroppedFiles, wavKindHere: WavKind | null): 
         items = items.map((item, i) => ({ ...item, path: paths[i] ?? item.path }));
         const results = required(parseDropResults(await invoke('import_dropped', { items, method: currentTableMethod() })));
         lines.push(...results.map(resultLine));
-        const plan = refreshAfterImport(results, ui.mountedDrive !== null);
-        if (plan.library) hooks.libraryChanged.run();
-        for (const kind of plan.storageKinds) void refreshLocalList(kind);
-        if (plan.firmware) void refreshFirmwareLocal();
+        refreshAfter(results);
       } catch (e) {
         lines.push(failureLine(errorText(e)));
       }
@@ -147,7 +152,9 @@ function uploaded(dropped: readonly File[]): DroppedFiles {
       });
       showBusy(t('busy.upload'));
       try {
-        return await shell.upload(files);
+        return await shell.upload(files, (p) => {
+          updateBusyProgress(t('busy.uploading'), p.done, p.total);
+        });
       } finally {
         hideBusy();
       }
@@ -202,6 +209,18 @@ function wireWindowDrops(): void {
     if (!notice || notice.paths.length === 0) return;
     const files: DroppedFiles = { names: notice.paths, paths: (names) => Promise.resolve([...names]) };
     void importDropped(files, hitAt(notice.position, window.devicePixelRatio));
+  });
+  listen('app://opened-files', (payload) => {
+    const opened = parseOpenedFiles(payload);
+    if (!opened.ok) {
+      log(`opened files ignored: ${opened.reason}`);
+      return;
+    }
+    const { results, paths } = opened.value;
+    refreshAfter(results);
+    const lines = results.map(resultLine);
+    if (paths.length === 0) report(lines);
+    else void importDropped({ names: paths, paths: (names) => Promise.resolve([...names]) }, null, lines);
   });
 }
 
