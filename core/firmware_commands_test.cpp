@@ -42,7 +42,7 @@ TEST_F(FirmwareCommands, RowsInTheirPlaceAndMode) {
       {"storage_fw_local_reveal", Mode::main}, {"import_dropped", Mode::worker},
   };
   testing::expect_consecutive_rows(rows);
-  EXPECT_EQ(find_command(rows[0].first) - command_table().data(), 25);
+  EXPECT_EQ(find_command(rows[0].first) - command_table().data(), 27);
 }
 
 TEST_F(FirmwareCommands, LocalImagesInstalledOnTheDriveAndCleared) {
