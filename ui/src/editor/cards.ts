@@ -36,18 +36,18 @@ function pictureCanvas(id: string, w: number, h: number, scale: number | null): 
 }
 
 function cardPicture(card: Card): HTMLElement | null {
-  const spec = card.canvas;
-  if (!spec) return null;
-  const vector = spec.id.startsWith('osc-wave');
+  const picture = card.canvas;
+  if (!picture) return null;
+  const vector = picture.id.startsWith('osc-wave');
   const scale = card.canvasScale ?? DEFAULT_CANVAS_SCALE;
   const figure = el('figure', `card-picture${vector ? ' vector' : ''}`);
-  if (spec.captionId !== undefined) {
+  if (picture.captionId !== undefined) {
     const cap = el('figcaption', 'picture-caption');
-    cap.id = `${spec.id}-caption`;
-    captions.set(spec.captionId, cap);
+    cap.id = `${picture.id}-caption`;
+    captions.set(picture.captionId, cap);
     figure.append(cap);
   }
-  const canvas = pictureCanvas(spec.id, spec.w, spec.h, vector ? null : scale);
+  const canvas = pictureCanvas(picture.id, picture.w, picture.h, vector ? null : scale);
   canvas.className = vector ? 'vector-canvas' : 'pixel-canvas';
   figure.append(canvas);
   return figure;

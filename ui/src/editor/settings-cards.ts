@@ -139,10 +139,10 @@ function assignmentsCard(): HTMLElement {
 
 export function buildSettings(): void {
   const row = byId('settings-row', HTMLDivElement);
-  for (const spec of UTIL_CARDS) {
-    const { card, body } = settingsCard(spec.title);
-    if (spec.elementId) card.id = spec.elementId;
-    for (const field of spec.fields) body.append(buildFieldView(field, source).root);
+  for (const util of UTIL_CARDS) {
+    const { card, body } = settingsCard(util.title);
+    if (util.elementId) card.id = util.elementId;
+    for (const field of util.fields) body.append(buildFieldView(field, source).root);
     row.append(card);
   }
   row.append(assignmentsCard());
