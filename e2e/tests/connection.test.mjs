@@ -276,7 +276,7 @@ test('a drive that never mounts after the switch says so in orange; the pedal pl
   await page.close();
 });
 
-test('a pedal that does not come back after the eject says so, the overlay closes, and Connect works later', async () => {
+test('a pedal that does not come back after the eject says so, the overlay closes, and it is connected once it is back', async () => {
   const page = await session.openPage();
   await connect(page);
   await enterStorage(page);
@@ -300,8 +300,9 @@ test('a pedal that does not come back after the eject says so, the overlay close
     await session.bridge.op('sim.set_restart_time', { ms: 1500 });
     await session.bridge.op('sim.replug');
   }
-  await until(pedalListed, 'the pedal back on HID');
-  await connect(page);
+  // Back on HID, the pedal is found by the page's own poll and connected, as the text promised.
+  await waitText(page, 'conn-state', table.get('conn.connected'), LONG_WAIT_MS);
+  await waitLog(page, /the pedal is back on USB: connecting$/);
   await disconnect(page);
   assert.deepEqual(page.errors, []);
   await page.close();
