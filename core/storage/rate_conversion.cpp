@@ -23,11 +23,12 @@ constexpr std::size_t kLanes = sizeof(Vec) / sizeof(float);
 constexpr std::size_t kBlockVectors = 8;
 constexpr std::size_t kBlockValues = kBlockVectors * kLanes;
 constexpr std::size_t kTileValues = 32 * kBlockValues;
-// Sixteen outputs of the resampler go through one pass, each in a lane of its own: in vectors of two doubles (SSE2,
-// NEON) or of four where the processor has AVX2.
-constexpr std::size_t kGroup = 16;
+// Outputs of the resampler that share their taps go through one pass, each in a lane of its own: sixteen in vectors
+// of two doubles (SSE2, NEON) or four (AVX2), thirty-two in vectors of eight where the processor has AVX-512.
+constexpr std::size_t kMaxGroup = 32;
 using DVec2 = double __attribute__((vector_size(16)));
 using DVec4 = double __attribute__((vector_size(32)));
+using DVec8 = double __attribute__((vector_size(64)));
 // 16 MiB of window and kernel values at most.
 constexpr std::size_t kMaxCachedTaps = std::size_t{1} << 20;
 
@@ -40,10 +41,11 @@ Vec load(const float* p) {
 // The sums of one group of outputs: lane b adds (x * window) * kernel of its own input values, tap by tap in order,
 // exactly as the plain sum does. Input b of tap m is rows[row * row_length + column + b], where row and column
 // follow first + m.
-template <class V>
-[[gnu::always_inline]] inline void group_sums(const double* rows, std::size_t row_length, std::size_t p,
-                                              std::size_t first, const double* window, const double* kernel,
-                                              std::size_t taps, double* sums) {
+template <class V, std::size_t kGroup>
+[[gnu::always_inline]] inline void group_sums(const double* __restrict rows, std::size_t row_length, std::size_t p,
+                                              std::size_t first, const double* __restrict window,
+                                              const double* __restrict kernel, std::size_t taps,
+                                              double* __restrict sums) {
   constexpr std::size_t kLanesOf = sizeof(V) / sizeof(double);
   constexpr std::size_t kVectors = kGroup / kLanesOf;
   V acc[kVectors] = {};
@@ -73,7 +75,7 @@ template <class V>
 
 void group_sums_sse(const double* rows, std::size_t row_length, std::size_t p, std::size_t first, const double* window,
                     const double* kernel, std::size_t taps, double* sums) {
-  group_sums<DVec2>(rows, row_length, p, first, window, kernel, taps, sums);
+  group_sums<DVec2, 16>(rows, row_length, p, first, window, kernel, taps, sums);
 }
 
 #if defined(__x86_64__)
@@ -81,18 +83,28 @@ void group_sums_sse(const double* rows, std::size_t row_length, std::size_t p, s
 [[gnu::target("avx2")]] void group_sums_avx2(const double* rows, std::size_t row_length, std::size_t p,
                                              std::size_t first, const double* window, const double* kernel,
                                              std::size_t taps, double* sums) {
-  group_sums<DVec4>(rows, row_length, p, first, window, kernel, taps, sums);
+  group_sums<DVec4, 16>(rows, row_length, p, first, window, kernel, taps, sums);
+}
+
+[[gnu::target("avx512f")]] void group_sums_avx512(const double* rows, std::size_t row_length, std::size_t p,
+                                                  std::size_t first, const double* window, const double* kernel,
+                                                  std::size_t taps, double* sums) {
+  group_sums<DVec8, 32>(rows, row_length, p, first, window, kernel, taps, sums);
 }
 #endif
 
-using GroupSums = void (*)(const double*, std::size_t, std::size_t, std::size_t, const double*, const double*,
-                           std::size_t, double*);
+struct GroupKernel {
+  void (*sums)(const double*, std::size_t, std::size_t, std::size_t, const double*, const double*, std::size_t,
+               double*);
+  std::size_t outputs;
+};
 
-GroupSums group_sums_here() {
+GroupKernel group_kernel_here() {
 #if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) return group_sums_avx2;
+  if (__builtin_cpu_supports("avx512f")) return {group_sums_avx512, 32};
+  if (__builtin_cpu_supports("avx2")) return {group_sums_avx2, 16};
 #endif
-  return group_sums_sse;
+  return {group_sums_sse, 16};
 }
 
 std::array<float, kDecimatorTaps> design_decimator() {
@@ -254,49 +266,61 @@ std::vector<float> resample_sinc(std::span<const float> x, std::uint32_t source_
   };
 
   // With rho = p / q in lowest terms, output i + q lies p inputs after output i and nearly always at the same
-  // fractional part (rounding moves it now and then). Sixteen such outputs share their taps and go through one
+  // fractional part (rounding moves it now and then). A group of such outputs shares its taps and goes through one
   // vector pass in which each lane adds its own products in order of the taps, as the plain sum does.
+  static const GroupKernel kernel = group_kernel_here();
+  const std::size_t size = kernel.outputs;
   const std::uint32_t common = std::gcd(source_rate, static_cast<std::uint32_t>(kTargetRate));
   const std::size_t p = source_rate / common;
   const std::size_t q = kTargetRate / common;
-  if (count / q < kGroup) {
+  if (count / q < size) {
     for (std::size_t i = 0; i < count; ++i) one(i);
     return y;
   }
   // The input as p interleaved rows: row s holds x[s], x[s + p], x[s + 2p], ... so that the outputs of a group
-  // find their values for one tap side by side.
+  // find their values for one tap side by side. Filled a tile of columns at a time, so that the input read and
+  // the rows written both stay in the cache.
   const std::size_t row_length = (n + p - 1) / p;
   const std::unique_ptr<double[]> rows(new double[p * row_length]);  // every value read is written first
-  for (std::size_t k = 0; k < n; ++k) rows[(k % p) * row_length + k / p] = x[k];
-  static const GroupSums sum_group = group_sums_here();
-  const auto group = [&](std::size_t i) {
-    const auto [j0, frac] = position(i);
-    const std::int64_t first = j0 - half_width;
-    if (first < 0 || j0 + static_cast<std::int64_t>((kGroup - 1) * p) + half_width > last) return false;
-    for (std::size_t b = 1; b < kGroup; ++b) {
-      const auto [jb, fb] = position(i + b * q);
-      if (jb != j0 + static_cast<std::int64_t>(b * p) ||
-          std::bit_cast<std::uint64_t>(fb) != std::bit_cast<std::uint64_t>(frac)) {
-        return false;
-      }
+  const std::size_t tile = std::max<std::size_t>(8192 / p, 16);
+  for (std::size_t from = 0; from < row_length; from += tile) {
+    const std::size_t to = std::min(from + tile, row_length);
+    for (std::size_t s = 0; s < p; ++s) {
+      double* row = rows.get() + s * row_length;
+      for (std::size_t c = from, k = s + from * p; c < to && k < n; ++c, k += p) row[c] = x[k];
     }
+  }
+  // The taps of the group's middle output serve all of it; an output whose position rounding moved elsewhere is
+  // then computed on its own.
+  const auto group = [&](std::size_t i) {
+    const std::size_t middle = size / 2;
+    const auto [jm, frac] = position(i + middle * q);
+    const std::int64_t j0 = jm - static_cast<std::int64_t>(middle * p);
+    const std::int64_t first = j0 - half_width;
+    if (first < 0 || j0 + static_cast<std::int64_t>((size - 1) * p) + half_width > last) return false;
     const SincTaps::Taps& tap = taps.at(frac);
-    double sums[kGroup];
-    sum_group(rows.get(), row_length, p, static_cast<std::size_t>(first), tap.window.data(), tap.kernel.data(),
-              taps.count(), sums);
-    for (std::size_t b = 0; b < kGroup; ++b) {
-      y[i + b * q] = tap.weight == 0 ? 0.0f : static_cast<float>(sums[b] / tap.weight);
+    const double weight = tap.weight;  // the taps may be overwritten by the outputs computed on their own
+    double sums[kMaxGroup];
+    kernel.sums(rows.get(), row_length, p, static_cast<std::size_t>(first), tap.window.data(), tap.kernel.data(),
+                taps.count(), sums);
+    for (std::size_t b = 0; b < size; ++b) {
+      const std::size_t at = i + b * q;
+      const auto [jb, fb] = position(at);
+      if (jb == j0 + static_cast<std::int64_t>(b * p) &&
+          std::bit_cast<std::uint64_t>(fb) == std::bit_cast<std::uint64_t>(frac)) {
+        y[at] = weight == 0 ? 0.0f : static_cast<float>(sums[b] / weight);
+      } else {
+        one(at);
+      }
     }
     return true;
   };
   // Block by block, every phase in turn: the groups of one block read neighbouring columns of every row.
-  for (std::size_t start = 0; start < count; start += kGroup * q) {
+  for (std::size_t start = 0; start < count; start += size * q) {
     for (std::size_t phase = 0; phase < q && start + phase < count; ++phase) {
       const std::size_t i = start + phase;
-      if (i + (kGroup - 1) * q >= count) {
-        for (std::size_t last = i; last < count; last += q) one(last);
-      } else if (!group(i)) {
-        for (std::size_t b = 0; b < kGroup; ++b) one(i + b * q);
+      if (i + (size - 1) * q >= count || !group(i)) {
+        for (std::size_t at = i; at < count && at < i + size * q; at += q) one(at);
       }
     }
   }
