@@ -243,15 +243,14 @@ std::vector<float> resample_sinc(std::span<const float> x, std::uint32_t source_
     to = std::min(position(end - 1).j0 + margin + 1, last + 1);
     row_length = static_cast<std::size_t>(to - from) / p + 1;
     // Read in order, written to p places at once: p cache lines, where p passes would read every line p times.
-    std::size_t row = 0;
-    std::size_t column = 0;
-    for (auto k = static_cast<std::size_t>(from); k < static_cast<std::size_t>(to); ++k) {
-      rows[row * row_length + column] = x[k];
-      if (++row == p) {
-        row = 0;
-        ++column;
-      }
+    const auto inputs = static_cast<std::size_t>(to - from);
+    const std::size_t whole = inputs / p;
+    const float* src = x.data() + from;
+    for (std::size_t column = 0; column < whole; ++column, src += p) {
+      double* dst = rows.get() + column;
+      for (std::size_t s = 0; s < p; ++s, dst += row_length) *dst = src[s];
     }
+    for (std::size_t s = 0; s < inputs - whole * p; ++s) rows[s * row_length + whole] = src[s];
   };
   // One vector pass with the taps of the group's middle output, then one with those of each output it did not
   // match (rounding moved it to another position), as long as the group's inputs lie in the run's rows. A pass
