@@ -11,8 +11,10 @@ namespace {
 constexpr std::ptrdiff_t kBlock = 960;
 constexpr std::uint32_t kBlockEnd = kBlock;
 constexpr double kEnergyFloor = 0.001;
-// The bank padded to whole vectors of sixteen; the padding resonators have no pole and no gain and stay silent.
-constexpr std::size_t kLanes = (kSemitones + 15) / 16 * 16;
+// The bank padded to whole vectors of four, or of sixteen; the padding resonators have no pole and no gain and stay
+// silent.
+constexpr std::size_t kLanesBy4 = (kSemitones + 3) / 4 * 4;
+constexpr std::size_t kLanesBy16 = (kSemitones + 15) / 16 * 16;
 
 // The firmware computes its coefficients with these exact roundings; the detector's answers depend on them.
 void tune(Pdct& d, float fs) {
@@ -34,12 +36,12 @@ void tune(Pdct& d, float fs) {
 // The bank as separate arrays so that one sample updates four resonators per vector instruction, or sixteen where
 // the processor has AVX-512 (each resonator's arithmetic is the same; the divisions set the pace).
 struct Bank {
-  alignas(64) float pole_re[kLanes]{};
-  alignas(64) float pole_im[kLanes]{};
-  alignas(64) float gain[kLanes]{};
-  alignas(64) float re[kLanes]{};
-  alignas(64) float im[kLanes]{};
-  alignas(64) float energy[kLanes]{};
+  alignas(64) float pole_re[kLanesBy16]{};
+  alignas(64) float pole_im[kLanesBy16]{};
+  alignas(64) float gain[kLanesBy16]{};
+  alignas(64) float re[kLanesBy16]{};
+  alignas(64) float im[kLanesBy16]{};
+  alignas(64) float energy[kLanesBy16]{};
 
   explicit Bank(const Pdct& d) {
     for (std::size_t k = 0; k < kSemitones; ++k) {
@@ -49,8 +51,9 @@ struct Bank {
     }
   }
 
+  template <std::size_t kCount>
   [[gnu::always_inline]] void step(float x) {
-    for (std::size_t k = 0; k < kLanes; ++k) {
+    for (std::size_t k = 0; k < kCount; ++k) {
       const float zr = re[k];
       const float zi = im[k];
       const float nr = (pole_re[k] * zr - pole_im[k] * zi) + gain[k] * x;
@@ -76,9 +79,10 @@ struct Bank {
   }
 };
 
+template <std::size_t kCount>
 [[gnu::always_inline]] inline void hear_block(Bank& bank, Pdct& d, const float* block) {
   for (std::ptrdiff_t i = 0; i < kBlock; ++i) {
-    bank.step(block[i]);
+    bank.step<kCount>(block[i]);
     if (d.count == kBlockEnd) {
       bank.end_block(d.hist);
       d.count = 0;
@@ -87,11 +91,11 @@ struct Bank {
   }
 }
 
-void hear_block_sse(Bank& bank, Pdct& d, const float* block) { hear_block(bank, d, block); }
+void hear_block_sse(Bank& bank, Pdct& d, const float* block) { hear_block<kLanesBy4>(bank, d, block); }
 
 #if defined(__x86_64__)
 [[gnu::target("avx512f")]] void hear_block_avx512(Bank& bank, Pdct& d, const float* block) {
-  hear_block(bank, d, block);
+  hear_block<kLanesBy16>(bank, d, block);
 }
 #endif
 
