@@ -51,9 +51,9 @@ struct Bank {
     }
   }
 
-  template <std::size_t kCount>
+  template <std::size_t Count>
   [[gnu::always_inline]] void step(float x) {
-    for (std::size_t k = 0; k < kCount; ++k) {
+    for (std::size_t k = 0; k < Count; ++k) {
       const float zr = re[k];
       const float zi = im[k];
       const float nr = (pole_re[k] * zr - pole_im[k] * zi) + gain[k] * x;
@@ -79,10 +79,10 @@ struct Bank {
   }
 };
 
-template <std::size_t kCount>
+template <std::size_t Count>
 [[gnu::always_inline]] inline void hear_block(Bank& bank, Pdct& d, const float* block) {
   for (std::ptrdiff_t i = 0; i < kBlock; ++i) {
-    bank.step<kCount>(block[i]);
+    bank.step<Count>(block[i]);
     if (d.count == kBlockEnd) {
       bank.end_block(d.hist);
       d.count = 0;

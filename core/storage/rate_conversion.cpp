@@ -42,13 +42,13 @@ Vec load(const float* p) {
 // The sums of one group of outputs: lane b adds (x * window) * kernel of its own input values, tap by tap in order,
 // exactly as the plain sum does. Input b of tap m is rows[row * row_length + column + b], where row and column
 // follow first + m.
-template <class V, std::size_t kGroup>
+template <class V, std::size_t Group>
 [[gnu::always_inline]] inline void group_sums(const double* __restrict rows, std::size_t row_length, std::size_t p,
                                               std::size_t first, const double* __restrict window,
                                               const double* __restrict kernel, std::size_t taps,
                                               double* __restrict sums) {
   constexpr std::size_t kLanesOf = sizeof(V) / sizeof(double);
-  constexpr std::size_t kVectors = kGroup / kLanesOf;
+  constexpr std::size_t kVectors = Group / kLanesOf;
   V acc[kVectors] = {};
   std::size_t row = first % p;
   std::size_t column = first / p;
