@@ -1,14 +1,35 @@
 #include "core/storage/level.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace vorlane::storage {
 
+namespace {
+
+// Long signals go four values at a time, each lane keeping the value-by-value rule; the rule gives the same
+// largest value in whatever order the values come.
+using Floats = float __attribute__((vector_size(16)));
+using Bits = std::uint32_t __attribute__((vector_size(16)));
+constexpr std::size_t kLanes = sizeof(Floats) / sizeof(float);
+
+}  // namespace
+
 float peak_level(std::span<const float> values) {
+  Floats lanes = {};
+  std::size_t i = 0;
+  for (; i + kLanes <= values.size(); i += kLanes) {
+    Floats v;
+    std::memcpy(&v, values.data() + i, sizeof v);
+    const auto magnitude = std::bit_cast<Floats>(std::bit_cast<Bits>(v) & 0x7fffffffu);
+    lanes = magnitude > lanes ? magnitude : lanes;  // a value that is not a number compares false
+  }
   float peak = 0;
-  for (const float v : values) {
-    if (std::fabs(v) > peak) peak = std::fabs(v);
+  for (std::size_t lane = 0; lane < kLanes; ++lane) peak = std::max(peak, lanes[lane]);
+  for (; i < values.size(); ++i) {
+    if (std::fabs(values[i]) > peak) peak = std::fabs(values[i]);
   }
   return peak;
 }
@@ -25,7 +46,14 @@ float normalize_to_0999(std::span<float> values) {
 float normalize_to_1(std::span<float> values) {
   const float peak = peak_level(values);
   if (peak > 0) {
-    for (float& v : values) v /= peak;
+    std::size_t i = 0;
+    for (; i + kLanes <= values.size(); i += kLanes) {
+      Floats v;
+      std::memcpy(&v, values.data() + i, sizeof v);
+      v /= peak;
+      std::memcpy(values.data() + i, &v, sizeof v);
+    }
+    for (; i < values.size(); ++i) values[i] /= peak;
   }
   return peak;
 }

@@ -15,6 +15,15 @@ TEST(Level, PeakPassesOverValuesThatAreNotNumbers) {
   EXPECT_EQ(peak_level(std::vector<float>{0.25f, kNan, -0.5f, 0.1f}), 0.5f);
   EXPECT_EQ(peak_level(std::vector<float>{kNan}), 0.0f);
   EXPECT_EQ(peak_level({}), 0.0f);
+  // Long signals, with the peak, the values that are not numbers and an infinity in every place of a block.
+  for (std::size_t at = 0; at < 21; ++at) {
+    std::vector<float> x(21, -0.25f);
+    x[(at + 7) % 21] = kNan;
+    x[at] = -0.75f;
+    EXPECT_EQ(peak_level(x), 0.75f) << at;
+    x[(at + 3) % 21] = -kInf;
+    EXPECT_EQ(peak_level(x), kInf) << at;
+  }
 }
 
 TEST(Level, NormalizesToThePeakOrLeavesSilence) {
@@ -26,6 +35,14 @@ TEST(Level, NormalizesToThePeakOrLeavesSilence) {
   EXPECT_EQ(normalize_to_0999(y), 0.6f);
   const float factor = 0.999f / 0.6f;  // one factor for all values
   EXPECT_EQ(y, (std::vector<float>{0.3f * factor, -0.6f * factor}));
+
+  std::vector<float> long_signal(19);
+  for (std::size_t i = 0; i < long_signal.size(); ++i) long_signal[i] = 0.1f * static_cast<float>(i) - 0.7f;
+  const float peak = long_signal.back();  // the largest magnitude, in the last, unblocked place
+  std::vector<float> want = long_signal;
+  for (float& v : want) v /= peak;
+  EXPECT_EQ(normalize_to_1(long_signal), peak);
+  EXPECT_EQ(long_signal, want);
 
   std::vector<float> silence = {0.0f, -0.0f, 0.0f};
   EXPECT_EQ(normalize_to_1(silence), 0.0f);

@@ -11,8 +11,10 @@ namespace {
 constexpr std::ptrdiff_t kBlock = 960;
 constexpr std::uint32_t kBlockEnd = kBlock;
 constexpr double kEnergyFloor = 0.001;
-// The bank padded to whole vectors; the padding resonators have no pole and no gain and stay silent.
-constexpr std::size_t kLanes = (kSemitones + 3) / 4 * 4;
+// The bank padded to whole vectors of four, or of sixteen; the padding resonators have no pole and no gain and stay
+// silent.
+constexpr std::size_t kLanesBy4 = (kSemitones + 3) / 4 * 4;
+constexpr std::size_t kLanesBy16 = (kSemitones + 15) / 16 * 16;
 
 // The firmware computes its coefficients with these exact roundings; the detector's answers depend on them.
 void tune(Pdct& d, float fs) {
@@ -31,14 +33,15 @@ void tune(Pdct& d, float fs) {
   }
 }
 
-// The bank as separate arrays so that one sample updates four resonators per vector instruction.
+// The bank as separate arrays so that one sample updates four resonators per vector instruction, or sixteen where
+// the processor has AVX-512 (each resonator's arithmetic is the same; the divisions set the pace).
 struct Bank {
-  alignas(16) float pole_re[kLanes]{};
-  alignas(16) float pole_im[kLanes]{};
-  alignas(16) float gain[kLanes]{};
-  alignas(16) float re[kLanes]{};
-  alignas(16) float im[kLanes]{};
-  alignas(16) float energy[kLanes]{};
+  alignas(64) float pole_re[kLanesBy16]{};
+  alignas(64) float pole_im[kLanesBy16]{};
+  alignas(64) float gain[kLanesBy16]{};
+  alignas(64) float re[kLanesBy16]{};
+  alignas(64) float im[kLanesBy16]{};
+  alignas(64) float energy[kLanesBy16]{};
 
   explicit Bank(const Pdct& d) {
     for (std::size_t k = 0; k < kSemitones; ++k) {
@@ -48,8 +51,9 @@ struct Bank {
     }
   }
 
-  void step(float x) {
-    for (std::size_t k = 0; k < kLanes; ++k) {
+  template <std::size_t Count>
+  [[gnu::always_inline]] void step(float x) {
+    for (std::size_t k = 0; k < Count; ++k) {
       const float zr = re[k];
       const float zi = im[k];
       const float nr = (pole_re[k] * zr - pole_im[k] * zi) + gain[k] * x;
@@ -74,6 +78,35 @@ struct Bank {
     }
   }
 };
+
+template <std::size_t Count>
+[[gnu::always_inline]] inline void hear_block(Bank& bank, Pdct& d, const float* block) {
+  for (std::ptrdiff_t i = 0; i < kBlock; ++i) {
+    bank.step<Count>(block[i]);
+    if (d.count == kBlockEnd) {
+      bank.end_block(d.hist);
+      d.count = 0;
+    }
+    ++d.count;
+  }
+}
+
+void hear_block_sse(Bank& bank, Pdct& d, const float* block) { hear_block<kLanesBy4>(bank, d, block); }
+
+#if defined(__x86_64__)
+[[gnu::target("avx512f")]] void hear_block_avx512(Bank& bank, Pdct& d, const float* block) {
+  hear_block<kLanesBy16>(bank, d, block);
+}
+#endif
+
+using HearBlock = void (*)(Bank&, Pdct&, const float*);
+
+HearBlock hear_block_here() {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx512f")) return hear_block_avx512;
+#endif
+  return hear_block_sse;
+}
 
 }  // namespace
 
@@ -100,17 +133,11 @@ Pdct analyze_like_firmware(float fs, std::span<const std::int16_t> samples, std:
   // The last block must end before the last index, so the samples after the last whole block are not heard,
   // and a block end falls on every 960th sample after the first 961.
   const std::ptrdiff_t last = std::min(last_index, std::ssize(samples) - 1);
+  static const HearBlock hear = hear_block_here();
   float block[kBlock];
   for (std::ptrdiff_t offset = 0; offset < last - kBlock; offset += kBlock) {
     for (std::ptrdiff_t i = 0; i < kBlock; ++i) block[i] = static_cast<float>(samples[offset + i]) / 32768.0f;
-    for (const float x : block) {
-      bank.step(x);
-      if (d.count == kBlockEnd) {
-        bank.end_block(d.hist);
-        d.count = 0;
-      }
-      ++d.count;
-    }
+    hear(bank, d, block);
   }
   bank.store(d);
   return d;

@@ -7,8 +7,9 @@
 #include <memory>
 #include <numbers>
 #include <numeric>
-#include <unordered_map>
 #include <utility>
+
+#include "core/storage/sinc_taps.hpp"
 
 namespace vorlane::storage {
 
@@ -23,13 +24,14 @@ constexpr std::size_t kLanes = sizeof(Vec) / sizeof(float);
 constexpr std::size_t kBlockVectors = 8;
 constexpr std::size_t kBlockValues = kBlockVectors * kLanes;
 constexpr std::size_t kTileValues = 32 * kBlockValues;
-// Sixteen outputs of the resampler go through one pass, each in a lane of its own: in vectors of two doubles (SSE2,
-// NEON) or of four where the processor has AVX2.
-constexpr std::size_t kGroup = 16;
+// Outputs of the resampler that share their taps go through one pass, each in a lane of its own: sixteen in vectors
+// of two doubles (SSE2, NEON) or four (AVX2), thirty-two in vectors of eight where the processor has AVX-512.
+constexpr std::size_t kMaxGroup = 32;
+// The inputs one run of groups reads at most, as doubles in the cache.
+constexpr std::size_t kRunInputs = 16384;
 using DVec2 = double __attribute__((vector_size(16)));
 using DVec4 = double __attribute__((vector_size(32)));
-// 16 MiB of window and kernel values at most.
-constexpr std::size_t kMaxCachedTaps = std::size_t{1} << 20;
+using DVec8 = double __attribute__((vector_size(64)));
 
 Vec load(const float* p) {
   Vec v;
@@ -40,12 +42,13 @@ Vec load(const float* p) {
 // The sums of one group of outputs: lane b adds (x * window) * kernel of its own input values, tap by tap in order,
 // exactly as the plain sum does. Input b of tap m is rows[row * row_length + column + b], where row and column
 // follow first + m.
-template <class V>
-[[gnu::always_inline]] inline void group_sums(const double* rows, std::size_t row_length, std::size_t p,
-                                              std::size_t first, const double* window, const double* kernel,
-                                              std::size_t taps, double* sums) {
+template <class V, std::size_t Group>
+[[gnu::always_inline]] inline void group_sums(const double* __restrict rows, std::size_t row_length, std::size_t p,
+                                              std::size_t first, const double* __restrict window,
+                                              const double* __restrict kernel, std::size_t taps,
+                                              double* __restrict sums) {
   constexpr std::size_t kLanesOf = sizeof(V) / sizeof(double);
-  constexpr std::size_t kVectors = kGroup / kLanesOf;
+  constexpr std::size_t kVectors = Group / kLanesOf;
   V acc[kVectors] = {};
   std::size_t row = first % p;
   std::size_t column = first / p;
@@ -73,7 +76,7 @@ template <class V>
 
 void group_sums_sse(const double* rows, std::size_t row_length, std::size_t p, std::size_t first, const double* window,
                     const double* kernel, std::size_t taps, double* sums) {
-  group_sums<DVec2>(rows, row_length, p, first, window, kernel, taps, sums);
+  group_sums<DVec2, 16>(rows, row_length, p, first, window, kernel, taps, sums);
 }
 
 #if defined(__x86_64__)
@@ -81,18 +84,28 @@ void group_sums_sse(const double* rows, std::size_t row_length, std::size_t p, s
 [[gnu::target("avx2")]] void group_sums_avx2(const double* rows, std::size_t row_length, std::size_t p,
                                              std::size_t first, const double* window, const double* kernel,
                                              std::size_t taps, double* sums) {
-  group_sums<DVec4>(rows, row_length, p, first, window, kernel, taps, sums);
+  group_sums<DVec4, 16>(rows, row_length, p, first, window, kernel, taps, sums);
+}
+
+[[gnu::target("avx512f")]] void group_sums_avx512(const double* rows, std::size_t row_length, std::size_t p,
+                                                  std::size_t first, const double* window, const double* kernel,
+                                                  std::size_t taps, double* sums) {
+  group_sums<DVec8, 32>(rows, row_length, p, first, window, kernel, taps, sums);
 }
 #endif
 
-using GroupSums = void (*)(const double*, std::size_t, std::size_t, std::size_t, const double*, const double*,
-                           std::size_t, double*);
+struct GroupKernel {
+  void (*sums)(const double*, std::size_t, std::size_t, std::size_t, const double*, const double*, std::size_t,
+               double*);
+  std::size_t outputs;
+};
 
-GroupSums group_sums_here() {
+GroupKernel group_kernel_here() {
 #if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) return group_sums_avx2;
+  if (__builtin_cpu_supports("avx512f")) return {group_sums_avx512, 32};
+  if (__builtin_cpu_supports("avx2")) return {group_sums_avx2, 16};
 #endif
-  return group_sums_sse;
+  return {group_sums_sse, 16};
 }
 
 std::array<float, kDecimatorTaps> design_decimator() {
@@ -116,57 +129,6 @@ float decimated_at(std::span<const float> x, const std::array<float, kDecimatorT
   for (std::size_t k = 0, last = std::min(kDecimatorTaps - 1, 2 * i); k <= last; ++k) acc += h[k] * x[2 * i - k];
   return acc;
 }
-
-// Window times kernel at the taps of one output position, remembered by the position's fractional part. The
-// distances t - j of the plain computation equal frac + (j0 - j) as real numbers (frac = t - j0 is exact), so
-// both round to the same double and give the very same taps.
-class SincTaps {
- public:
-  struct Taps {
-    std::vector<double> window;
-    std::vector<double> kernel;
-    double weight = 0;  // window times kernel summed over every tap, in order
-  };
-
-  SincTaps(std::int64_t half_width, double cutoff)
-      : half_width_(half_width), cutoff_(cutoff), count_(static_cast<std::size_t>(2 * half_width + 1)) {}
-
-  std::size_t count() const { return count_; }
-
-  // Tap m lies at distance frac + half_width - m.
-  const Taps& at(double frac) {
-    const auto key = std::bit_cast<std::uint64_t>(frac);
-    if (const auto it = known_.find(key); it != known_.end()) return it->second;
-    // A rate whose ratio to 24 kHz has a large denominator visits many positions: past the bound, the
-    // positions not yet seen are computed each time.
-    if (known_.size() * count_ >= kMaxCachedTaps) return fill(scratch_, frac);
-    return fill(known_[key], frac);
-  }
-
- private:
-  const Taps& fill(Taps& taps, double frac) const {
-    constexpr double kPi = std::numbers::pi;
-    const auto width = static_cast<double>(half_width_);
-    taps.window.resize(count_);
-    taps.kernel.resize(count_);
-    taps.weight = 0;
-    for (std::size_t m = 0; m < count_; ++m) {
-      const double d = frac + static_cast<double>(half_width_ - static_cast<std::int64_t>(m));
-      const double w = 0.42 + 0.5 * std::cos(kPi * d / width) + 0.08 * std::cos(2.0 * kPi * d / width);
-      const double s = d == 0 ? cutoff_ : std::sin(kPi * cutoff_ * d) / (kPi * d);
-      taps.window[m] = w;
-      taps.kernel[m] = s;
-      taps.weight += w * s;
-    }
-    return taps;
-  }
-
-  std::int64_t half_width_;
-  double cutoff_;
-  std::size_t count_;
-  std::unordered_map<std::uint64_t, Taps> known_;  // nodes stay put: references live through later inserts
-  Taps scratch_;
-};
 
 }  // namespace
 
@@ -222,7 +184,7 @@ std::vector<float> resample_sinc(std::span<const float> x, std::uint32_t source_
     half_width = static_cast<std::int64_t>(std::ceil(32.0 * rho));
     cutoff = 0.9 / rho;
   }
-  SincTaps taps(half_width, cutoff);
+  SincTaps taps(source_rate, half_width, cutoff);
   const auto last = static_cast<std::int64_t>(n) - 1;
   std::size_t count = static_cast<std::size_t>(static_cast<std::uint64_t>(n) * kTargetRate / source_rate);
   count = std::min(std::max<std::size_t>(count, 1), max_values);
@@ -230,8 +192,8 @@ std::vector<float> resample_sinc(std::span<const float> x, std::uint32_t source_
 
   // Output i sits at t = i * rho, computed as the plain sum computes it.
   struct Position {
-    std::int64_t j0;
-    double frac;
+    std::int64_t j0 = 0;
+    double frac = 0;
   };
   const auto position = [rho](std::size_t i) {
     const double t = static_cast<double>(i) * rho;
@@ -241,7 +203,7 @@ std::vector<float> resample_sinc(std::span<const float> x, std::uint32_t source_
   // One output by the plain sum, over the taps that lie inside the signal.
   const auto one = [&](std::size_t i) {
     const auto [j0, frac] = position(i);
-    const SincTaps::Taps& tap = taps.at(frac);
+    const PositionTaps& tap = taps.at(frac);
     const std::int64_t first = j0 - half_width;
     double sum = 0;
     double weight = 0;
@@ -254,49 +216,83 @@ std::vector<float> resample_sinc(std::span<const float> x, std::uint32_t source_
   };
 
   // With rho = p / q in lowest terms, output i + q lies p inputs after output i and nearly always at the same
-  // fractional part (rounding moves it now and then). Sixteen such outputs share their taps and go through one
+  // fractional part (rounding moves it now and then). A group of such outputs shares its taps and goes through one
   // vector pass in which each lane adds its own products in order of the taps, as the plain sum does.
+  static const GroupKernel kernel = group_kernel_here();
+  const std::size_t size = kernel.outputs;
   const std::uint32_t common = std::gcd(source_rate, static_cast<std::uint32_t>(kTargetRate));
   const std::size_t p = source_rate / common;
   const std::size_t q = kTargetRate / common;
-  if (count / q < kGroup) {
+  if (count / q < size) {
     for (std::size_t i = 0; i < count; ++i) one(i);
     return y;
   }
-  // The input as p interleaved rows: row s holds x[s], x[s + p], x[s + 2p], ... so that the outputs of a group
-  // find their values for one tap side by side.
-  const std::size_t row_length = (n + p - 1) / p;
-  const std::unique_ptr<double[]> rows(new double[p * row_length]);  // every value read is written first
-  for (std::size_t k = 0; k < n; ++k) rows[(k % p) * row_length + k / p] = x[k];
-  static const GroupSums sum_group = group_sums_here();
+  // A run of blocks at a time, the input it reads as p interleaved rows: row s holds x[from + s], x[from + s + p],
+  // ... so that the outputs of a group find their values for one tap side by side. A run's rows stay in the cache
+  // (the rows of a whole recording would not), and its neighbour copies the few inputs both read again.
+  const std::size_t block = size * q;
+  const std::size_t run_blocks = std::max<std::size_t>(kRunInputs / (size * p), 1);
+  const auto margin = static_cast<std::int64_t>(half_width) + static_cast<std::int64_t>(p) + 1;
+  const std::size_t most_row_length = (run_blocks * size * p + 2 * static_cast<std::size_t>(margin) + 2) / p + 2;
+  const std::unique_ptr<double[]> rows(new double[p * most_row_length]);  // every value read is written first
+  std::int64_t from = 0;
+  std::int64_t to = 0;
+  std::size_t row_length = 0;
+  const auto fill_rows = [&](std::size_t start, std::size_t end) {
+    from = std::max<std::int64_t>(position(start).j0 - margin, 0);
+    to = std::min(position(end - 1).j0 + margin + 1, last + 1);
+    row_length = static_cast<std::size_t>(to - from) / p + 1;
+    // Read in order, written to p places at once: p cache lines, where p passes would read every line p times.
+    const auto inputs = static_cast<std::size_t>(to - from);
+    const std::size_t whole = inputs / p;
+    const float* src = x.data() + from;
+    for (std::size_t column = 0; column < whole; ++column, src += p) {
+      double* dst = rows.get() + column;
+      for (std::size_t s = 0; s < p; ++s, dst += row_length) *dst = src[s];
+    }
+    for (std::size_t s = 0; s < inputs - whole * p; ++s) rows[s * row_length + whole] = src[s];
+  };
+  // One vector pass with the taps of the group's middle output, then one with those of each output it did not
+  // match (rounding moved it to another position), as long as the group's inputs lie in the run's rows. A pass
+  // costs about what one output alone costs.
   const auto group = [&](std::size_t i) {
-    const auto [j0, frac] = position(i);
-    const std::int64_t first = j0 - half_width;
-    if (first < 0 || j0 + static_cast<std::int64_t>((kGroup - 1) * p) + half_width > last) return false;
-    for (std::size_t b = 1; b < kGroup; ++b) {
-      const auto [jb, fb] = position(i + b * q);
-      if (jb != j0 + static_cast<std::int64_t>(b * p) ||
-          std::bit_cast<std::uint64_t>(fb) != std::bit_cast<std::uint64_t>(frac)) {
-        return false;
+    Position at[kMaxGroup];
+    for (std::size_t b = 0; b < size; ++b) at[b] = position(i + b * q);
+    std::uint32_t pending = size == 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << size) - 1;
+    for (std::size_t reference = size / 2; pending != 0;
+         reference = static_cast<std::size_t>(std::countr_zero(pending))) {
+      const std::int64_t j0 = at[reference].j0 - static_cast<std::int64_t>(reference * p);
+      const double frac = at[reference].frac;
+      const std::int64_t first = j0 - half_width;
+      if (first < from || j0 + static_cast<std::int64_t>((size - 1) * p) + half_width >= to) break;
+      const PositionTaps& tap = taps.at(frac);
+      double sums[kMaxGroup];
+      kernel.sums(rows.get(), row_length, p, static_cast<std::size_t>(first - from), tap.window.data(),
+                  tap.kernel.data(), taps.count(), sums);
+      for (std::size_t b = 0; b < size; ++b) {
+        if ((pending >> b & 1) != 0 && at[b].j0 == j0 + static_cast<std::int64_t>(b * p) &&
+            std::bit_cast<std::uint64_t>(at[b].frac) == std::bit_cast<std::uint64_t>(frac)) {
+          y[i + b * q] = tap.weight == 0 ? 0.0f : static_cast<float>(sums[b] / tap.weight);
+          pending &= ~(std::uint32_t{1} << b);
+        }
       }
     }
-    const SincTaps::Taps& tap = taps.at(frac);
-    double sums[kGroup];
-    sum_group(rows.get(), row_length, p, static_cast<std::size_t>(first), tap.window.data(), tap.kernel.data(),
-              taps.count(), sums);
-    for (std::size_t b = 0; b < kGroup; ++b) {
-      y[i + b * q] = tap.weight == 0 ? 0.0f : static_cast<float>(sums[b] / tap.weight);
+    for (std::size_t b = 0; b < size; ++b) {
+      if ((pending >> b & 1) != 0) one(i + b * q);
     }
-    return true;
   };
   // Block by block, every phase in turn: the groups of one block read neighbouring columns of every row.
-  for (std::size_t start = 0; start < count; start += kGroup * q) {
-    for (std::size_t phase = 0; phase < q && start + phase < count; ++phase) {
-      const std::size_t i = start + phase;
-      if (i + (kGroup - 1) * q >= count) {
-        for (std::size_t last = i; last < count; last += q) one(last);
-      } else if (!group(i)) {
-        for (std::size_t b = 0; b < kGroup; ++b) one(i + b * q);
+  for (std::size_t run = 0; run < count; run += run_blocks * block) {
+    const std::size_t run_end = std::min(run + run_blocks * block, count);
+    fill_rows(run, run_end);
+    for (std::size_t start = run; start < run_end; start += block) {
+      for (std::size_t phase = 0; phase < q && start + phase < count; ++phase) {
+        const std::size_t i = start + phase;
+        if (i + (size - 1) * q < count) {
+          group(i);
+        } else {
+          for (std::size_t at = i; at < count; at += q) one(at);
+        }
       }
     }
   }

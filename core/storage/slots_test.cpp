@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 
 #include "core/storage/convert.hpp"
@@ -316,6 +318,70 @@ TEST_F(Slots, ConcurrentImportsIntoTheSameSlotsEachWriteOnce) {
     EXPECT_EQ(names_in(dir), std::set<std::string>{"wave.wav"}) << s;
     EXPECT_EQ(read_text(dir / "wave.wav"), text_of(converted)) << s;
   }
+}
+
+// One program's progress reports, which can hold that program at one of them while another one acts.
+class PausingSink final : public EventSink {
+ public:
+  PausingSink(std::string at, std::function<void()> pause) : at_(std::move(at)), pause_(std::move(pause)) {}
+
+  void emit(std::string_view name, Json payload) override {
+    if (name != "storage://progress") return;
+    steps.push_back(fmt::format("{} {}", payload["phase"].get<std::string>(), payload["done"].dump()));
+    if (steps.back() == at_) pause_();
+  }
+
+  std::vector<std::string> steps;
+
+ private:
+  std::string at_;
+  std::function<void()> pause_;
+};
+
+// The overlap above, made certain: a second program starts placing the same file into the same slot just as the
+// first has written all of its own and is about to read it back, and the first reads back while the second has only
+// opened its file. Writing both under the slot file's own name, each read back the other's emptied file and
+// deleted it: both imports failed, one after "write 0, write N" alone.
+TEST_F(Slots, AnImportStartingWhileAnotherReadsBackBreaksNeither) {
+  const fs::path source = library_file("wave.wav", table_wav());
+  const fs::path dir = slot("Table/TABLE4");
+  const std::string total = std::to_string(table_wav().size());
+  // Each program also signals when it ends, so that one failing early cannot leave the other waiting.
+  std::counting_semaphore<2> first_written{0}, second_opened{0};
+  std::binary_semaphore first_done{0};
+  PausingSink first_sink("write " + total, [&] {
+    first_written.release();
+    second_opened.acquire();
+  });
+  PausingSink second_sink("write 0", [&] {
+    second_opened.release();
+    first_done.acquire();
+  });
+  const auto program = [&](PausingSink& own_sink) {
+    testing::FolderDrive own_drive{drive_root()};
+    return storage_import_wav(app_data(), own_drive, own_sink, "table", 4, source.string(), std::nullopt);
+  };
+  Result<std::string> first = fail("not run");
+  Result<std::string> second = fail("not run");
+  {
+    const std::jthread first_program([&] {
+      first = program(first_sink);
+      first_written.release();
+      first_done.release();
+    });
+    const std::jthread second_program([&] {
+      first_written.acquire();
+      second = program(second_sink);
+      second_opened.release();
+    });
+  }
+  EXPECT_TRUE(first) << first.error();
+  EXPECT_TRUE(second) << second.error();
+  const std::vector<std::string> once = {"write 0", "write " + total, "verify 0", "verify " + total};
+  EXPECT_EQ(first_sink.steps, once);
+  EXPECT_EQ(second_sink.steps, once);
+  EXPECT_EQ(names_in(dir), std::set<std::string>{"wave.wav"});
+  EXPECT_EQ(read_text(dir / "wave.wav"), table_wav());
 }
 
 TEST_F(Slots, ImportIntoASampleSlot) {

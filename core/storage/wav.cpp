@@ -143,11 +143,13 @@ void mix_to_mono(std::span<const std::uint8_t> data, unsigned channels, unsigned
     }
     return;
   }
+  // Dividing by a power of two is multiplying by its inverse, to the last bit, and a multiplication is far faster.
   const auto divisor = static_cast<float>(channels);
+  const float inverse = std::has_single_bit(channels) ? 1.0f / divisor : 0.0f;
   for (float& y : out) {
     float sum = sample(p);
     for (unsigned c = 1; c < channels; ++c) sum += sample(p + std::size_t{c} * width);
-    y = sum / divisor;
+    y = inverse != 0.0f ? sum * inverse : sum / divisor;
     p += frame;
   }
 }

@@ -192,6 +192,7 @@ TEST(DecodeMonoF32, DecodesEveryAcceptedFormat) {
       {"stereo float +1 and -1", 3, 2, 32, f32({1.0f, -1.0f}), {0.0f}},
       {"stereo 16-bit averaged", 1, 2, 16, pcm16_bytes({16384, 0, -32768, -32768}), {0.25f, -1.0f}},
       {"three channels summed in order, then divided", 3, 3, 32, f32({1e8f, 1.0f, -1e8f}), {0.0f}},
+      {"three channels divided, not multiplied by a third", 3, 3, 32, f32({2.0f, 2.0f, 1.0f}), {5.0f / 3.0f}},
       {"a partial frame is dropped", 1, 2, 16, {0, 0x40, 0, 0x40, 1}, {0.5f}},
       {"less than one frame", 1, 1, 24, {1, 2}, {}},
   };
