@@ -100,12 +100,17 @@ struct GroupKernel {
   std::size_t outputs;
 };
 
-GroupKernel group_kernel_here() {
+GroupKernel group_kernel(SincLanes lanes) {
+  switch (lanes) {
 #if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx512f")) return {group_sums_avx512, 32};
-  if (__builtin_cpu_supports("avx2")) return {group_sums_avx2, 16};
+    case SincLanes::eight:
+      return {group_sums_avx512, 32};
+    case SincLanes::four:
+      return {group_sums_avx2, 16};
 #endif
-  return {group_sums_sse, 16};
+    default:
+      return {group_sums_sse, 16};
+  }
 }
 
 std::array<float, kDecimatorTaps> design_decimator() {
@@ -173,7 +178,22 @@ std::vector<float> fir_decimate_2x(std::span<const float> x, std::size_t max_val
   return y;
 }
 
+std::vector<SincLanes> sinc_lanes_here() {
+  std::vector<SincLanes> lanes{SincLanes::two};
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) lanes.push_back(SincLanes::four);
+  if (__builtin_cpu_supports("avx512f")) lanes.push_back(SincLanes::eight);
+#endif
+  return lanes;
+}
+
 std::vector<float> resample_sinc(std::span<const float> x, std::uint32_t source_rate, std::size_t max_values) {
+  static const SincLanes widest = sinc_lanes_here().back();
+  return resample_sinc(x, source_rate, max_values, widest);
+}
+
+std::vector<float> resample_sinc(std::span<const float> x, std::uint32_t source_rate, std::size_t max_values,
+                                 SincLanes lanes) {
   const std::size_t n = x.size();
   if (n == 0 || source_rate == kTargetRate) return {x.begin(), x.begin() + std::min(n, max_values)};
   const double rho = static_cast<double>(source_rate) / static_cast<double>(kTargetRate);
@@ -218,7 +238,7 @@ std::vector<float> resample_sinc(std::span<const float> x, std::uint32_t source_
   // With rho = p / q in lowest terms, output i + q lies p inputs after output i and nearly always at the same
   // fractional part (rounding moves it now and then). A group of such outputs shares its taps and goes through one
   // vector pass in which each lane adds its own products in order of the taps, as the plain sum does.
-  static const GroupKernel kernel = group_kernel_here();
+  const GroupKernel kernel = group_kernel(lanes);
   const std::size_t size = kernel.outputs;
   const std::uint32_t common = std::gcd(source_rate, static_cast<std::uint32_t>(kTargetRate));
   const std::size_t p = source_rate / common;

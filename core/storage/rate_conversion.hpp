@@ -25,6 +25,13 @@ std::vector<float> fir_decimate_2x(std::span<const float> signal, std::size_t ma
 std::vector<float> resample_sinc(std::span<const float> signal, std::uint32_t source_rate,
                                  std::size_t max_values = kAllValues);
 
+// The vector widths (in doubles) the resampler can run in; every width gives the same bits. The processor's widest
+// is used; tests run each one this processor offers.
+enum class SincLanes { two, four, eight };
+std::vector<SincLanes> sinc_lanes_here();
+std::vector<float> resample_sinc(std::span<const float> signal, std::uint32_t source_rate, std::size_t max_values,
+                                 SincLanes lanes);
+
 struct RateConverted {
   std::vector<float> signal;
   std::uint32_t data_rate = 0;

@@ -152,11 +152,15 @@ TEST(ResampleSinc, EqualsThePlainSumBitForBit) {
   };
   for (const auto& c : cases) {
     const auto x = noise(c.n, c.rate);
-    const auto y = resample_sinc(x, c.rate);
     const auto want = plain_resample(x, c.rate);
-    ASSERT_EQ(y.size(), want.size()) << c.rate;
-    for (std::size_t i = 0; i < y.size(); ++i) {
-      ASSERT_EQ(std::bit_cast<std::uint32_t>(y[i]), std::bit_cast<std::uint32_t>(want[i])) << c.rate << " at " << i;
+    for (const SincLanes lanes : sinc_lanes_here()) {
+      const auto y = resample_sinc(x, c.rate, kAllValues, lanes);
+      const auto width = static_cast<int>(lanes);
+      ASSERT_EQ(y.size(), want.size()) << c.rate;
+      for (std::size_t i = 0; i < y.size(); ++i) {
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(y[i]), std::bit_cast<std::uint32_t>(want[i]))
+            << c.rate << " at " << i << " in width " << width;
+      }
     }
   }
 }
