@@ -15,6 +15,7 @@ const NAME_LENGTH = 40;
 // The bypass bit of the pedal's status byte.
 const BYPASSED = 4;
 const WAIT = { timeout: 60_000, polling: 50 };
+const COMP = 1; // INPUT COMP, 0–127
 
 let session;
 let page;
@@ -25,6 +26,7 @@ const call = (cmd, args) => session.bridge.call(cmd, args);
 const sim = (op, args) => session.bridge.op(`sim.${op}`, args);
 const slotRow = (slot) => page.locator(`#slot-list [data-key="${slot}"]`);
 const libRow = (file) => page.locator(`#lib-list [data-key="${file}"]`);
+const knob = async (id) => (await call('param_get', { ids: [id] }))[0].value;
 const slotImage = async (slot) => (await call('preset_read', { slot })).vps;
 const nameOf = (vps) =>
   String.fromCharCode(...vps.slice(NAME_OFFSET, NAME_OFFSET + NAME_LENGTH).filter((b) => b !== 0)).trimEnd();
@@ -96,6 +98,37 @@ test('the slot list shows the 128 slots, names, "(empty)" and "(unnamed)", and s
   assert.equal(await page.locator('#slot-list .row:not([hidden])').count(), 128);
 });
 
+test('a name read that fails once is tried again; one that keeps failing stops the list and says where', async () => {
+  // The next request is refused once: the listing's retry reads that slot again and the list completes.
+  await sim('set_faults', { status: 3 });
+  await page.click('#slots-refresh');
+  await waitText(page, 'slots-status', '128 slots', 60_000);
+  assert.equal(await page.locator('#slot-list .row').count(), 128);
+  await waitLog(page, /preset_meta_read \d+ failed \(try 1 of 2\), trying again: device returned Busy$/);
+
+  // Every answer lost part-way through: the list stops at the first slot in order that could not be read.
+  await page.click('#slots-refresh');
+  await waitText(page, 'slots-status', /^(2\d|[3-9]\d|1[01]\d)\/128…$/, 60_000);
+  await sim('set_faults', { lose_responses: 1 });
+  try {
+    await waitText(page, 'slots-status', /^failed at \d+$/, 60_000);
+  } finally {
+    await sim('set_faults', {});
+  }
+  const failedAt = Number((await text(page, 'slots-status')).replace('failed at ', ''));
+  assert.ok(await page.locator('#slots-status.failed').isVisible());
+  assert.match((await page.getAttribute('#slots-status', 'title')) ?? '', /^no response to request 0x10 \(SEQ \d+\) within 500ms$/);
+  // The rows before it stay; nothing after it is listed.
+  const keys = await page.locator('#slot-list .row').evaluateAll((rows) => rows.map((r) => Number(r.dataset.key)));
+  assert.deepEqual(keys, Array.from({ length: failedAt }, (_, i) => i));
+  await waitLog(page, new RegExp(`preset_meta_read ${failedAt} failed: no response`));
+
+  // Healed, Refresh lists them all again.
+  await page.click('#slots-refresh');
+  await waitText(page, 'slots-status', '128 slots', 60_000);
+  assert.ok(!(await page.locator('#slots-status.failed').isVisible()));
+});
+
 test('a slot goes to the library, and back into another slot on a second press within 4 s', async () => {
   const empty = (await slotMetas()).find((m) => !m.exists).slot;
   const name = (await call('preset_meta_read', { slot: 1 })).name;
@@ -150,6 +183,110 @@ test('Rename left unedited keeps the name bytes; an empty name gives "PRESET"', 
   const preset = (await call('library_list')).find((e) => nameOf(e.vps) === 'PRESET');
   assert.ok(preset);
   assert.deepEqual(preset.vps.slice(0, NAME_OFFSET), image.slice(0, NAME_OFFSET));
+});
+
+test('Duplicate, Load (LIB, unsaved against the slot, undone by Ctrl+Z) and Delete on a second press', async () => {
+  await sim('recall', { slot: 1 });
+  const slotSound = await slotImage(1);
+  await waitFor(page, () => document.getElementById('hdr-slot')?.textContent === '001');
+  const entries = await call('library_list');
+  // The entry renamed PRESET differs from slot 1's sound by its name.
+  const entry = entries.find((e) => nameOf(e.vps) === 'PRESET');
+  await libRow(entry.file_name).click();
+  await page.click('#lib-dup');
+  await waitText(page, 'lib-status', `${entries.length + 1} items`);
+  const copies = (await call('library_list')).filter((e) => nameOf(e.vps) === 'PRESET');
+  assert.equal(copies.length, 2);
+  assert.deepEqual(copies[0].vps, copies[1].vps);
+  const copy = copies.find((e) => e.file_name !== entry.file_name);
+
+  await libRow(entry.file_name).click();
+  await page.click('#lib-load');
+  await waitFor(page, () => document.getElementById('hdr-slot')?.textContent === 'LIB');
+  await waitFor(page, () => document.getElementById('hdr-name')?.value === 'PRESET');
+  // Unsaved against slot 1.
+  await waitFor(page, () => document.getElementById('hdr-dirty')?.hidden === false);
+  assert.deepEqual(await call('edit_buffer_read'), entry.vps);
+  assert.deepEqual(await slotImage(1), slotSound, 'Load wrote no slot');
+
+  // Undo keys act on the EDIT page.
+  await showEdit();
+  await page.evaluate(() => (document.activeElement instanceof HTMLElement ? document.activeElement.blur() : undefined));
+  await page.keyboard.press('Control+z');
+  await waitFor(page, () => document.getElementById('hdr-slot')?.textContent === '001');
+  await waitFor(page, () => document.getElementById('hdr-dirty')?.hidden === true);
+  assert.deepEqual(await call('edit_buffer_read'), slotSound);
+  await showLibrary();
+
+  await libRow(copy.file_name).click();
+  await page.click('#lib-del');
+  assert.equal(await text(page, 'lib-del'), 'Press again to delete');
+  assert.ok((await call('library_list')).some((e) => e.file_name === copy.file_name), 'one press deletes nothing');
+  await page.click('#lib-del');
+  await waitText(page, 'lib-status', `${entries.length} items`);
+  const left = await call('library_list');
+  assert.ok(!left.some((e) => e.file_name === copy.file_name));
+  assert.ok(left.some((e) => e.file_name === entry.file_name));
+});
+
+test('＋ Save current and the picker: Save As into a slot, Save to Library and Overwrite show "Saved ✓" and close', async () => {
+  await sim('recall', { slot: 1 });
+  await waitFor(page, () => document.getElementById('hdr-slot')?.textContent === '001');
+  // An edit on the pedal's own knob: the sound differs from slot 1.
+  const before = await call('edit_buffer_read');
+  await sim('turn_knob', { id: COMP, value: ((await knob(COMP)) + 17) % 128 });
+  await waitFor(page, () => document.getElementById('hdr-dirty')?.hidden === false);
+  const sound = await call('edit_buffer_read');
+  assert.notDeepEqual(sound, before);
+
+  const count = (await call('library_list')).length;
+  await page.click('#lib-save');
+  await waitText(page, 'lib-status', `${count + 1} items`);
+  await waitFor(page, () => document.getElementById('hdr-slot')?.textContent === 'LIB');
+  const saved = (await call('library_list')).filter((e) => JSON.stringify(e.vps) === JSON.stringify(sound));
+  assert.equal(saved.length, 1, 'Save current stored the sound as it is');
+
+  // Save As into an empty slot through the picker (the header's buttons show on the EDIT page).
+  const target = (await slotMetas()).find((m) => !m.exists).slot;
+  await showEdit();
+  await page.click('#hdr-saveas');
+  await waitText(page, 'saveas-status', 'Click a row to select', 30_000);
+  assert.equal(await page.locator('#saveas-list .row').count(), 128);
+  await page.locator(`#saveas-list [data-key="${target}"]`).click();
+  await page.click('#saveas-write');
+  await page.locator('#saveas-modal').waitFor({ state: 'hidden' });
+  await waitFor(page, (slot) => !document.querySelector(`#slot-list [data-key="${slot}"]`)?.classList.contains('empty'), target);
+  assert.deepEqual(await slotImage(target), sound);
+
+  // Save to Library: "Saved ✓", then the picker closes by itself.
+  await page.click('#hdr-saveas');
+  await waitText(page, 'saveas-status', 'Click a row to select', 30_000);
+  await page.click('#saveas-to-lib');
+  await waitText(page, 'saveas-to-lib', 'Saved ✓');
+  await page.locator('#saveas-modal').waitFor({ state: 'hidden', timeout: 5_000 });
+  await waitText(page, 'lib-status', `${count + 2} items`);
+
+  // The loaded file is overwritten on a second press.
+  const loaded = await page.getAttribute('#hdr-slot', 'title');
+  // Saved to the library, the sound is no longer unsaved; another turn of the knob makes it so again.
+  await waitFor(page, () => document.getElementById('hdr-dirty')?.hidden === true);
+  await sim('turn_knob', { id: COMP, value: ((await knob(COMP)) + 5) % 128 });
+  await waitFor(page, () => document.getElementById('hdr-dirty')?.hidden === false);
+  const edited = await call('edit_buffer_read');
+  await page.click('#hdr-saveas');
+  await waitText(page, 'saveas-status', 'Click a row to select', 30_000);
+  const overwrite = page.locator('#saveas-overwrite-lib');
+  assert.ok(await overwrite.isVisible());
+  const file = ((await overwrite.textContent()) ?? '').replace(/^Overwrite /, '');
+  assert.ok(loaded?.includes(file), `the button names the loaded file (${file})`);
+  await overwrite.click();
+  assert.notEqual(await overwrite.textContent(), 'Saved ✓');
+  await overwrite.click();
+  await waitText(page, 'saveas-overwrite-lib', 'Saved ✓');
+  await page.locator('#saveas-modal').waitFor({ state: 'hidden', timeout: 5_000 });
+  assert.deepEqual([...readFileSync(join(libraryDir(), file))], edited);
+  await sim('recall', { slot: 1 });
+  await showLibrary();
 });
 
 test('Backup all slots writes a verified set while the streams are held off, and they come back', async () => {
@@ -337,4 +474,31 @@ test('audition: Cancel goes back to the sound, its edits and name; a preset chan
   // A revert would have recalled the old slot as the picker closed, before this read.
   await waitFor(page, (s) => document.getElementById('hdr-slot')?.textContent?.includes(String(s).padStart(3, '0')), table.assigns[1]);
   assert.equal((await call('status_read')).slot, table.assigns[1]);
+});
+
+test('an unplug during Backup all shows the failure, lists no set, and the page backs up again once the pedal is back', async () => {
+  await showLibrary();
+  const setsBefore = await backupSets();
+  const dirsBefore = readdirSync(backupsDir());
+  // Slow answers leave time to pull the cable part-way.
+  await sim('set_faults', { delay_ms: 20 });
+  await page.click('#backup-all');
+  await waitText(page, 'backup-status', /^reading ([3-9]\d|1[01]\d)\/128…$/, 60_000);
+  await sim('unplug');
+  try {
+    await waitText(page, 'backup-status', 'failed', 60_000);
+  } finally {
+    await sim('set_faults', {});
+    await sim('replug');
+  }
+  assert.deepEqual(await backupSets(), setsBefore);
+  assert.deepEqual(readdirSync(backupsDir()), dirsBefore, 'nothing half-written in the backups folder');
+  assert.equal(await page.locator('.backup-row').count(), setsBefore.length);
+
+  // The pedal back and connected again, a backup runs whole.
+  await connect(page);
+  await page.locator('#backup-all:not([disabled])').waitFor({ timeout: 30_000 });
+  await page.click('#backup-all');
+  await waitText(page, 'backup-status', /^OK → \d{8}_\d{6} — 128 slots, verified$/, 60_000);
+  assert.equal((await backupSets()).length, setsBefore.length + 1);
 });

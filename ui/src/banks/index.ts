@@ -5,6 +5,7 @@
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
 import { cachedMeta, cacheMeta, onSlotChange, openPicker } from '../library';
+import { readInOrder } from '../library/ordered-reads';
 import { readMeta } from '../library/slot-reads';
 import { hooks, log, reportFailure } from '../shell';
 import { onUiChange, setBankAssign, ui } from '../state';
@@ -29,16 +30,15 @@ async function write(table: BankAssign, w: BankWrite): Promise<boolean> {
   return true;
 }
 
-// Names of the assigned slots not read yet, one by one; the first failure stops.
+// Names of the assigned slots not read yet, in order; the first failure stops.
 async function readMissingMetas(table: BankAssign): Promise<void> {
-  for (const slot of missingMetas(table, (s) => cachedMeta(s) !== undefined)) {
-    try {
-      cacheMeta(slot, await readMeta(slot, 1));
-    } catch (e) {
-      log(`preset_meta_read ${slot} failed: ${errorText(e)}`);
-      return;
-    }
-  }
+  const failure = await readInOrder(missingMetas(table, (s) => cachedMeta(s) !== undefined), {
+    read: (slot) => readMeta(slot, 1),
+    take: (slot, meta) => {
+      cacheMeta(slot, meta);
+    },
+  });
+  if (failure !== null) log(`preset_meta_read ${failure.slot} failed: ${errorText(failure.error)}`);
 }
 
 async function press(fs: Footswitch): Promise<void> {

@@ -1,5 +1,5 @@
-// Taking a backup set of some slots: the streams are held off, each slot's meta and image are read (3 tries,
-// 150 ms apart; a slot that cannot be read fails the whole run, and nothing is written), the set goes to the
+// Taking a backup set of some slots: the streams are held off, each slot's meta and image are read, several
+// slots at once (3 tries, 150 ms apart; a slot that cannot be read fails the whole run, and nothing is written), the set goes to the
 // core in one backup_save_all, and is then read back and checked against what the pedal sent. "Backup all
 // slots" takes all 128; before slots are overwritten, the ones about to be are saved the same way.
 
@@ -12,6 +12,7 @@ import { type BackupCheck, checkBackup } from './backup-check';
 import { backupStamp } from './backup-name';
 import { codec } from './codec';
 import { backupSet, manifestSlots, type SlotRead } from './manifest';
+import { readInOrder } from './ordered-reads';
 import { parseBackupFiles } from './records';
 import { cacheImage, cacheMeta } from './slot-cache';
 import { readImage, readMeta } from './slot-reads';
@@ -50,10 +51,12 @@ export async function takeBackup(
   const release = await pauseStreams();
   try {
     const reads: SlotRead[] = [];
-    for (const [index, slot] of slots.entries()) {
-      progress(slot, index);
-      reads.push(await readSlot(slot));
-    }
+    const failure = await readInOrder(slots, {
+      read: readSlot,
+      waiting: progress,
+      take: (_, read) => void reads.push(read),
+    });
+    if (failure !== null) throw failure.error;
     const createdMs = Date.now();
     const stamp = backupStamp(createdMs) + suffix;
     const set = backupSet(reads, createdMs, lastDevice, codec);

@@ -1,4 +1,4 @@
-// The DEVICE SLOTS pane: the 128 slots read one by one with their badges and sync marks, the search, Refresh
+// The DEVICE SLOTS pane: the 128 slots read in order with their badges and sync marks, the search, Refresh
 // and the selected slot.
 
 import { byId } from '../dom';
@@ -8,6 +8,7 @@ import { ui } from '../state';
 import { t } from '../strings';
 import { type Row, RowList } from './row-list';
 import { badge, slotRowElement } from './row-parts';
+import { allSlots, readInOrder } from './ordered-reads';
 import type { PresetMeta } from './records';
 import { setText } from './shown-text';
 import { cacheMeta, cachedMeta } from './slot-cache';
@@ -74,21 +75,23 @@ export class DevicePane {
     status.classList.remove('failed');
     status.title = '';
     try {
-      for (let slot = 0; slot < SLOT_COUNT; slot++) {
-        setText(status, slotListing(slot));
-        let meta: PresetMeta;
-        try {
-          meta = await readMeta(slot, LIST_TRIES);
-        } catch (e) {
-          const text = errorText(e);
-          setText(status, slotListFailed(slot));
-          status.classList.add('failed');
-          status.title = text;
-          log(`preset_meta_read ${slot} failed: ${text}`);
-          return;
-        }
-        cacheMeta(slot, meta);
-        this.list.append(this.row(slot, meta));
+      const failure = await readInOrder(allSlots(), {
+        read: (slot) => readMeta(slot, LIST_TRIES),
+        waiting: (slot) => {
+          setText(status, slotListing(slot));
+        },
+        take: (slot, meta) => {
+          cacheMeta(slot, meta);
+          this.list.append(this.row(slot, meta));
+        },
+      });
+      if (failure !== null) {
+        const text = errorText(failure.error);
+        setText(status, slotListFailed(failure.slot));
+        status.classList.add('failed');
+        status.title = text;
+        log(`preset_meta_read ${failure.slot} failed: ${text}`);
+        return;
       }
       this.list.filter(byId('slot-search', HTMLInputElement).value);
       setText(status, t('lib.slots', { n: SLOT_COUNT }));

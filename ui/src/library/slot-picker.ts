@@ -11,6 +11,7 @@ import { t } from '../strings';
 import { ArmedPress } from './armed-button';
 import { overwriteLoaded, saveCurrent } from './library-saves';
 import { CLOSE_AFTER_SAVE_MS, dimTop, overwriteFileLabel, pickerButtons, SAVE_FAILED, SAVED } from './picker';
+import { allSlots, readInOrder } from './ordered-reads';
 import type { PresetMeta } from './records';
 import { RowList } from './row-list';
 import { slotRowElement } from './row-parts';
@@ -18,7 +19,7 @@ import { setText, shownText } from './shown-text';
 import { cacheMeta, cachedMeta } from './slot-cache';
 import { readMeta } from './slot-reads';
 import { slotRow } from './slot-row';
-import { pickerLoadFailed, pickerLoading, SLOT_COUNT } from './status-texts';
+import { pickerLoadFailed, pickerLoading } from './status-texts';
 
 export interface BankTarget {
   // The grid's bottom edge in the window, null when it is not shown.
@@ -96,20 +97,22 @@ function selectionChanged(): void {
 }
 
 async function listSlots(mine: number): Promise<void> {
-  for (let slot = 0; slot < SLOT_COUNT; slot++) {
-    setPickerStatus(pickerLoading(slot));
-    let meta: PresetMeta;
-    try {
-      meta = await readMeta(slot, 1);
-    } catch (e) {
-      if (mine !== generation) return;
-      setPickerStatus(pickerLoadFailed(slot));
-      log(`preset_meta_read ${slot} failed: ${errorText(e)}`);
-      return;
-    }
-    if (mine !== generation) return;
-    cacheMeta(slot, meta);
-    rows().append({ key: String(slot), el: slotRowElement(slotRow(meta, ui.currentSlot, ui.bankAssign)), selectable: true });
+  const failure = await readInOrder(allSlots(), {
+    read: (slot) => readMeta(slot, 1),
+    waiting: (slot) => {
+      if (mine === generation) setPickerStatus(pickerLoading(slot));
+    },
+    take: (slot, meta) => {
+      cacheMeta(slot, meta);
+      rows().append({ key: String(slot), el: slotRowElement(slotRow(meta, ui.currentSlot, ui.bankAssign)), selectable: true });
+    },
+    live: () => mine === generation,
+  });
+  if (mine !== generation) return;
+  if (failure !== null) {
+    setPickerStatus(pickerLoadFailed(failure.slot));
+    log(`preset_meta_read ${failure.slot} failed: ${errorText(failure.error)}`);
+    return;
   }
   setPickerStatus(t('picker.select'));
 }

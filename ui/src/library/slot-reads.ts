@@ -1,7 +1,9 @@
-// Reading one slot from the pedal, with the retries the page's runs allow: a failed read is tried again 150 ms
-// later, and the last failure's text is what the caller reports.
+// Reading one slot from the pedal, with the retries the page's runs allow: a failed read is logged and tried again
+// 150 ms later, and the last failure's text is what the caller reports.
 
+import { errorText } from '../error-text';
 import { invoke } from '../ipc';
+import { log } from '../shell';
 import { required } from '../shell/records';
 import type { Image } from './preset-codec';
 import { parsePresetMeta, parsePresetRead, type PresetMeta } from './records';
@@ -13,19 +15,20 @@ const sleep = (ms: number): Promise<void> =>
     setTimeout(resolve, ms);
   });
 
-async function withTries<T>(tries: number, read: () => Promise<T>): Promise<T> {
+async function withTries<T>(what: string, tries: number, read: () => Promise<T>): Promise<T> {
   for (let attempt = 1; ; attempt++) {
     try {
       return await read();
     } catch (e) {
       if (attempt >= tries) throw e;
+      log(`${what} failed (try ${attempt} of ${tries}), trying again: ${errorText(e)}`);
       await sleep(RETRY_MS);
     }
   }
 }
 
 export const readMeta = (slot: number, tries: number): Promise<PresetMeta> =>
-  withTries(tries, async () => required(parsePresetMeta(await invoke('preset_meta_read', { slot }))));
+  withTries(`preset_meta_read ${slot}`, tries, async () => required(parsePresetMeta(await invoke('preset_meta_read', { slot }))));
 
 export const readImage = (slot: number, tries: number): Promise<Image> =>
-  withTries(tries, async () => required(parsePresetRead(await invoke('preset_read', { slot }))).vps);
+  withTries(`preset_read ${slot}`, tries, async () => required(parsePresetRead(await invoke('preset_read', { slot }))).vps);

@@ -1,10 +1,10 @@
 // Screenshots of the LIBRARY page, the restore dialog, the slot picker (for a bank cell and for Save As) and the
 // EDIT page's bank grid, at 1760 × 980 and 1140 × 700, for looking at them; not a test.
-//   node e2e/shots.mjs   (VORLANE_APP: the binary, as for the e2e tests; pictures in /tmp/shots-lib)
+//   node scripts/library-shots.mjs   (VORLANE_APP: the binary, as for the e2e tests; pictures in /tmp/shots-lib)
 
 import { mkdirSync } from 'node:fs';
 
-import { connect, startSession, waitText } from './lib/session.mjs';
+import { connect, startSession, waitText } from '../e2e/lib/session.mjs';
 mkdirSync('/tmp/shots-lib', { recursive: true });
 const session = await startSession();
 try {
