@@ -104,17 +104,22 @@ test('the scope shows the virtual pedal frames in every mode, changing between f
   assert.ok((await counter('viz-count')) > viz);
   assert.ok((await counter('telem-count')) > telem);
   assert.match(await page.locator('#viz-count').textContent(), /^\d+ {2}type=\d+ engage=\d+ rms=\d+$/);
-  // The monitors draw from telemetry and the parameter panels from the sound: not blank.
+  // The monitors draw from telemetry and the parameter panels from the sound, each once it is on screen.
   for (const id of ['lfo-canvas-0', 'adsr-canvas-0', 'env-canvas']) {
-    const lit = await page.evaluate((canvasId) => {
-      const canvas = document.getElementById(canvasId);
-      const px = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-      let n = 0;
-      for (let i = 0; i < px.length; i += 4) if (px[i] + px[i + 1] + px[i + 2] > 0) n++;
-      return n;
-    }, id);
-    assert.ok(lit > 0, `${id} is blank`);
+    await page.locator(`#${id}`).scrollIntoViewIfNeeded();
+    await page
+      .waitForFunction(
+        (canvasId) => {
+          const canvas = document.getElementById(canvasId);
+          const px = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+          return px.some((v, i) => i % 4 !== 3 && v > 0);
+        },
+        id,
+        { timeout: WAIT_MS, polling: 50 },
+      )
+      .catch(() => assert.fail(`${id} is blank`));
   }
+  await page.evaluate(() => document.getElementById('app-main').scrollTo(0, 0));
   assert.deepEqual(page.errors, []);
 });
 
