@@ -64,7 +64,7 @@ void report_ready() {
 
 int run_stdio(const Flags& flags, doors::ShellHooks hooks) {
   LineWriter out(std::cout);
-  update::Updates updates(update::built_in_update_settings(), hooks.relaunch.program, out);
+  update::Updates updates(update::built_in_update_settings(flags.simulate), hooks.relaunch.program, out);
   App app({.simulate = flags.simulate, .opened_files = flags.files}, out);
   Bridge bridge(app.dispatcher(), [&out](std::string text) { out.write(text); });
   hooks.on_ready = [&app] { app.page_ready(); };
@@ -107,7 +107,7 @@ int run_window(const Flags& flags, doors::ShellHooks hooks) {
   std::optional<LineWriter> log;
   if (flags.log_events) log.emplace(std::cout);
   doors::EventTee events((*shell)->page(), log ? &*log : nullptr);
-  update::Updates updates(update::built_in_update_settings(), hooks.relaunch.program, events);
+  update::Updates updates(update::built_in_update_settings(flags.simulate), hooks.relaunch.program, events);
   App app({.simulate = flags.simulate, .opened_files = flags.files}, events);
   Bridge bridge(app.dispatcher(), [&page = (*shell)->page()](std::string text) { page.send(std::move(text)); });
   hooks.on_ready = [&app] {
@@ -130,7 +130,7 @@ int run_serve(const Flags& flags, doors::ShellHooks hooks) {
   }
   LineWriter log(std::cout);  // the page's URL, then the events of --log-events
   doors::EventTee events(**server, flags.log_events ? &log : nullptr);
-  update::Updates updates(update::built_in_update_settings(), hooks.relaunch.program, events);
+  update::Updates updates(update::built_in_update_settings(flags.simulate), hooks.relaunch.program, events);
   App app({.simulate = flags.simulate, .opened_files = flags.files}, events);
   if (auto staging = staging_dir()) {
     doors::prune_staging(*staging, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));

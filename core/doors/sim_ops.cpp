@@ -242,6 +242,12 @@ void add_sim_ops(Bridge& bridge, App& app) {
     drive->break_writes_after(*after);
     return nullptr;
   });
+  bridge.add_op("sim.break_next_drive_write", [drive](const Json& args) -> Result<Json> {
+    const auto after = arg<uint64_t>(args, "after", "sim.break_next_drive_write");
+    if (!after) return fail(after.error());
+    drive->break_next_write_after(*after);
+    return nullptr;
+  });
   bridge.add_op("sim.eject_drive", [drive](const Json&) -> Result<Json> {
     const auto mounted = drive->msc_status();
     if (!mounted) return fail(mounted.error());

@@ -331,5 +331,21 @@ TEST_F(SimOps, ADriveThatBreaksWritesPartWay) {
             "18446744073709551615, got -1");
 }
 
+TEST_F(SimOps, ADriveThatBreaksTheNextWriteOnly) {
+  ASSERT_TRUE(app.cmd("mode_switch_to_storage").contains("ok"));
+  ASSERT_TRUE(wait_for("msc_status", [](const Json& s) { return !s.is_null(); }));
+  const std::string image = std::string("\x87\x77\xEF\xFC\xF0\x00\x00\x00", 8) + std::string(70000, 'x');
+  const auto folder = home.path() / ".local/share/com.gravello.vorlane-librarian/library/firmware";
+  std::filesystem::create_directories(folder);
+  testing::write_file(folder / "fw.bin", image);
+  const auto install = [&] { return app.cmd("storage_fw_install", {{"path", (folder / "fw.bin").string()}}); };
+
+  EXPECT_EQ(ok(app.op("sim.break_next_drive_write", {{"after", 65536}})), nullptr);
+  EXPECT_EQ(err(install()).substr(0, 18), "read-back failed: ");
+  EXPECT_TRUE(install().contains("ok"));
+  EXPECT_EQ(err(app.op("sim.break_next_drive_write")),
+            "missing argument `after` of operation `sim.break_next_drive_write`");
+}
+
 }  // namespace
 }  // namespace vorlane::doors

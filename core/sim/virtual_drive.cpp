@@ -51,6 +51,11 @@ void VirtualDrive::break_writes_after(std::optional<std::uint64_t> bytes) {
   kept_bytes_ = bytes;
 }
 
+void VirtualDrive::break_next_write_after(std::uint64_t bytes) {
+  std::lock_guard lock(mutex_);
+  next_kept_bytes_ = bytes;
+}
+
 Result<std::optional<storage::MscStatus>> VirtualDrive::msc_status() {
   {
     std::lock_guard lock(mutex_);
@@ -77,7 +82,8 @@ Status VirtualDrive::write_verified(const fs::path& path, std::span<const std::u
   std::optional<std::uint64_t> kept;
   {
     std::lock_guard lock(mutex_);
-    kept = kept_bytes_;
+    kept = next_kept_bytes_ ? next_kept_bytes_ : kept_bytes_;
+    next_kept_bytes_.reset();
   }
   if (!kept || *kept >= bytes.size()) return Drive::write_verified(path, bytes, progress);
   // Everything is written, but the drive holds on to the first bytes only: the read-back has to notice.

@@ -31,6 +31,9 @@ class VirtualDrive final : public storage::Drive {
   // Fault for tests: each file written from now on keeps only its first `bytes` bytes, as on a drive pulled out
   // part-way; none heals the drive.
   void break_writes_after(std::optional<std::uint64_t> bytes);
+  // Fault for tests: only the next file written keeps only its first `bytes` bytes (a shorter one is written
+  // whole); the writes after it, such as putting back the file it was to replace, are whole.
+  void break_next_write_after(std::uint64_t bytes);
 
   const std::filesystem::path& folder() const { return folder_; }
 
@@ -47,6 +50,7 @@ class VirtualDrive final : public storage::Drive {
   std::optional<std::chrono::steady_clock::time_point> mounted_at_;  // set while the drive is attached
   std::function<void()> eject_hook_;
   std::optional<std::uint64_t> kept_bytes_;
+  std::optional<std::uint64_t> next_kept_bytes_;  // used up by the next write
 };
 
 }  // namespace vorlane::sim

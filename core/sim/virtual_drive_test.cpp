@@ -113,5 +113,35 @@ TEST(VirtualDrive, AnOldFileThatCannotBePutBackIsNamedWithItsCopy) {
   EXPECT_EQ(names_in(slot), std::set<std::string>{});  // neither a broken file nor a temporary one
 }
 
+// A one-shot fault breaks the new file only: the old file, larger than the cut, goes back whole, and the write
+// after that needs no healing.
+TEST(VirtualDrive, AFaultOnTheNextWriteOnlyLeavesTheOldFileWhole) {
+  TestFolder folder;
+  VirtualDrive drive(folder.path() / "drive", std::chrono::milliseconds(0));
+  drive.attach();
+  const fs::path app = folder.path() / "app";
+  fs::create_directories(app / "library/tables");
+  const auto wav = storage::fixture::pcm16_mono_wav(48000, storage::fixture::sine16(100, 48000, 4096));
+  write_file(app / "library/tables/loop.wav", std::string(wav.begin(), wav.end()));
+  const fs::path slot = folder.path() / "drive/TABLE/TABLE4";
+  const auto old = storage::fixture::pcm16_mono_wav(48000, storage::fixture::sine16(300, 48000, 8192));
+  const std::string old_bytes(old.begin(), old.end());
+  fs::create_directories(slot);
+  write_file(slot / "old.wav", old_bytes);
+  const auto place = [&] {
+    vorlane::testing::RecordingSink sink;
+    return storage::storage_import_wav(app, drive, sink, "table", 4, (app / "library/tables/loop.wav").string(),
+                                       "auto");
+  };
+
+  drive.break_next_write_after(1000);
+  EXPECT_EQ(place().error(), "read-back failed: unexpected end of file");
+  EXPECT_EQ(names_in(slot), std::set<std::string>{"old.wav"});
+  EXPECT_EQ(vorlane::testing::read_text(slot / "old.wav"), old_bytes);
+
+  EXPECT_TRUE(place());
+  EXPECT_EQ(names_in(slot), std::set<std::string>{"loop.wav"});
+}
+
 }  // namespace
 }  // namespace vorlane::sim

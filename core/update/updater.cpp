@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
 #include <fmt/format.h>
@@ -75,10 +76,17 @@ std::string release_signature_comment(std::string_view version) {
   return fmt::format("vorlane-librarian {} {}", version, this_platform());
 }
 
-UpdateSettings built_in_update_settings() {
+UpdateSettings built_in_update_settings([[maybe_unused]] bool simulated) {
   UpdateSettings s;
   s.endpoint = VORLANE_UPDATE_URL;
   s.public_key = VORLANE_UPDATE_PUBKEY;
+#ifdef VORLANE_UPDATE_ALLOW_LOOPBACK_HTTP
+  if (const char* url = std::getenv("VORLANE_TEST_UPDATE_URL"); simulated && url != nullptr && *url != '\0') {
+    const char* key = std::getenv("VORLANE_TEST_UPDATE_PUBKEY");
+    s.endpoint = url;
+    s.public_key = key != nullptr ? key : "";
+  }
+#endif
   return s;
 }
 

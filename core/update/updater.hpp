@@ -36,8 +36,10 @@ struct UpdateSettings {
 inline constexpr std::uint64_t kMaxManifestSize = std::uint64_t{1} << 20;
 
 // The endpoint and key this program was built with (the VORLANE_UPDATE_URL and VORLANE_UPDATE_PUBKEY build
-// settings) and the default limits.
-UpdateSettings built_in_update_settings();
+// settings) and the default limits. In the test build only, a `simulated` run takes both from the environment's
+// VORLANE_TEST_UPDATE_URL and VORLANE_TEST_UPDATE_PUBKEY when the URL is set, so end-to-end tests can serve
+// updates from 127.0.0.1; every other build ignores them.
+UpdateSettings built_in_update_settings(bool simulated);
 
 struct AvailableUpdate {
   std::string version;          // the release's

@@ -315,6 +315,26 @@ const Refusal kRefusals[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, UpdaterRefusal, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The test endpoint of the environment is for simulated runs of the test build; a run with a real pedal keeps the
+// built-in one.
+TEST(BuiltInUpdateSettings, TakeTheTestEndpointOnlyForASimulatedRun) {
+#ifndef VORLANE_UPDATE_ALLOW_LOOPBACK_HTTP
+  GTEST_SKIP() << "only the test build reads a test endpoint";
+#endif
+  ::unsetenv("VORLANE_TEST_UPDATE_URL");
+  const UpdateSettings built_in = built_in_update_settings(true);
+  ::setenv("VORLANE_TEST_UPDATE_URL", "http://127.0.0.1:9/update", 1);
+  ::setenv("VORLANE_TEST_UPDATE_PUBKEY", "a2V5", 1);
+  const UpdateSettings simulated = built_in_update_settings(true);
+  const UpdateSettings real = built_in_update_settings(false);
+  ::unsetenv("VORLANE_TEST_UPDATE_URL");
+  ::unsetenv("VORLANE_TEST_UPDATE_PUBKEY");
+  EXPECT_EQ(simulated.endpoint, "http://127.0.0.1:9/update");
+  EXPECT_EQ(simulated.public_key, "a2V5");
+  EXPECT_EQ(real.endpoint, built_in.endpoint);
+  EXPECT_EQ(real.public_key, built_in.public_key);
+}
+
 TEST(DownloadNotice, IsTheProgressEventPayload) {
   EXPECT_EQ(Json(DownloadNotice{DownloadNotice::Kind::start, 1234, 0}).dump(), R"({"kind":"start","total":1234})");
   EXPECT_EQ(Json(DownloadNotice{DownloadNotice::Kind::start, std::nullopt, 0}).dump(),

@@ -1,5 +1,5 @@
 // Starts the app's browser bridge for one test file: `--serve --simulate --port 0` with a fresh HOME and
-// XDG_DATA_HOME, and waits for the page URL it prints.
+// XDG_DATA_HOME, and waits for the page URL it prints. `env`: more environment variables for the app.
 
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -13,11 +13,11 @@ const here = dirname(fileURLToPath(import.meta.url));
 // The binary under test: VORLANE_APP, else the test build's.
 export const appBinary = process.env.VORLANE_APP ?? resolve(here, '../../build/test/vorlane-librarian');
 
-export async function startApp() {
+export async function startApp({ env = {} } = {}) {
   const home = mkdtempSync(join(tmpdir(), 'vorlane-e2e-'));
   const dataHome = join(home, 'data');
   const proc = spawn(appBinary, ['--serve', '--simulate', '--port', '0'], {
-    env: { ...process.env, HOME: home, XDG_DATA_HOME: dataHome, ASAN_OPTIONS: 'detect_leaks=0' },
+    env: { ...process.env, HOME: home, XDG_DATA_HOME: dataHome, ASAN_OPTIONS: 'detect_leaks=0', ...env },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   const stderr = [];

@@ -49,8 +49,9 @@ async function openBridge(app) {
   };
 }
 
-export async function startSession() {
-  const app = await startApp();
+// `env`: more environment variables for the app (see startApp).
+export async function startSession({ env = {} } = {}) {
+  const app = await startApp({ env });
   const browser = await openBrowser();
   const bridge = await openBridge(app);
   const pages = [];

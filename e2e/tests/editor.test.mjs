@@ -53,8 +53,9 @@ before(async () => {
   await session.bridge.op('sim.recall', { slot: SLOT });
   await waitText(page, 'hdr-slot', String(SLOT).padStart(3, '0'));
   await page.waitForFunction(() => document.getElementById('editor')?.dataset.view === 'normal', null, { timeout: WAIT_MS });
-  // The slot names read after a connect would take the faults some tests put on the pedal's next answer.
-  await waitText(page, 'slots-status', '128 slots');
+  // The slot names read after a connect would take the faults some tests put on the pedal's next answer. They are
+  // read one by one beside the live streams, which a loaded machine makes slow.
+  await waitText(page, 'slots-status', '128 slots', 90_000);
 });
 
 after(async () => {
@@ -380,6 +381,7 @@ test('Learn takes a knob turned on the pedal, refuses one without a controller n
 
 test('the right end of the COLOR strip stores 0xFFFF as one image write', async () => {
   const strip = page.locator('#color-strip');
+  await strip.scrollIntoViewIfNeeded();
   const box = await strip.boundingBox();
   const from = commands.length;
   await page.mouse.click(box.x + box.width - 1, box.y + box.height / 2);

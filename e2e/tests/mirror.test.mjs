@@ -60,8 +60,9 @@ async function telemetryMoves(frames = 15) {
   );
 }
 
-// Waits until a live picture has drawn `frames` more.
+// Waits until a live picture has drawn `frames` more; pictures draw only while on screen.
 async function drawsOn(id, frames = 3) {
+  await page.locator(`#${id}`).scrollIntoViewIfNeeded();
   const from = await drawn(id);
   await page.waitForFunction(
     ([canvasId, start, n]) => Number(document.getElementById(canvasId)?.dataset.drawn ?? 0) >= start + n,
@@ -104,20 +105,26 @@ test('the scope shows the virtual pedal frames in every mode, changing between f
   assert.ok((await counter('viz-count')) > viz);
   assert.ok((await counter('telem-count')) > telem);
   assert.match(await page.locator('#viz-count').textContent(), /^\d+ {2}type=\d+ engage=\d+ rms=\d+$/);
-  // The monitors draw from telemetry and the parameter panels from the sound, each once it is on screen.
+  // The monitors draw from telemetry and the parameter panels from the sound: not blank.
+  // Pictures draw only while on screen.
   for (const id of ['lfo-canvas-0', 'adsr-canvas-0', 'env-canvas']) {
     await page.locator(`#${id}`).scrollIntoViewIfNeeded();
-    await page
+    const lit = await page
       .waitForFunction(
         (canvasId) => {
           const canvas = document.getElementById(canvasId);
           const px = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-          return px.some((v, i) => i % 4 !== 3 && v > 0);
+          for (let i = 0; i < px.length; i += 4) if (px[i] + px[i + 1] + px[i + 2] > 0) return true;
+          return false;
         },
         id,
         { timeout: WAIT_MS, polling: 50 },
       )
-      .catch(() => assert.fail(`${id} is blank`));
+      .then(
+        () => true,
+        () => false,
+      );
+    assert.ok(lit, `${id} is blank`);
   }
   await page.evaluate(() => document.getElementById('app-main').scrollTo(0, 0));
   assert.deepEqual(page.errors, []);

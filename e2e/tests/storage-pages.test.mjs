@@ -3,7 +3,7 @@
 // files dropped on the page.
 
 import assert from 'node:assert/strict';
-import { mkdirSync, readdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
@@ -73,6 +73,25 @@ test('a library WAV placed into a table slot shows progress and then the slot li
   assert.ok(seen.some((line) => /\d+%.*KB/.test(line)), `progress lines: ${JSON.stringify(seen)}`);
   assert.deepEqual(readdirSync(slotDir('table', 3)), ['sweep.wav']);
   assert.deepEqual(page.errors, []);
+});
+
+test('a write that fails part-way shows the core\'s failure and leaves the slot\'s old file on the drive', async () => {
+  const oldBytes = readFileSync(join(slotDir('table', 3), 'sweep.wav'));
+  putFile(library('tables'), 'other.wav', wav({ frames: 4096, period: 512 }));
+  await page.click('#storage-local-refresh-table');
+  await row('storage-local-list-table', 'other.wav').click();
+  await row('storage-slot-list-table', 'TABLE3 (83)').click();
+  // Only the new file breaks: putting the old one back is a whole write.
+  await session.bridge.op('sim.break_next_drive_write', { after: 1000 });
+  await confirmPress('storage-to-slot-table');
+  await waitText(page, 'status-line', 'read-back failed: unexpected end of file');
+  await waitShown(page, 'busy-overlay', false);
+  assert.deepEqual(readdirSync(slotDir('table', 3)), ['sweep.wav']);
+  assert.ok(readFileSync(join(slotDir('table', 3), 'sweep.wav')).equals(oldBytes));
+  await row('storage-slot-list-table', 'TABLE3 (83)').filter({ hasText: 'sweep.wav' }).waitFor();
+  rmSync(join(library('tables'), 'other.wav'));
+  await page.click('#storage-local-refresh-table');
+  await row('storage-local-list-table', 'other.wav').waitFor({ state: 'detached' });
 });
 
 test('slot rows: a pitch too low for a note name shows none, a stray file warns and allows Delete', async () => {
@@ -246,5 +265,46 @@ test('a drop while another waits for its kind says so; Cancel gives the WAV its 
   await waitToast(/pad\.wav/);
   assert.deepEqual(await toastLines(), ['pad.wav — canceled']);
   assert.deepEqual(readdirSync(library('tables')).sort(), ['sweep.wav']);
+  assert.deepEqual(page.errors, []);
+});
+
+test('a 40 MB WAV dropped on the window uploads with moving progress and imports', async () => {
+  await recordProgress();
+  // Built in the page, as a browser holds a dropped file: a 16-bit mono WAV at 48 kHz, a slow sine.
+  await page.evaluate(() => {
+    const bytes = 40 * 1024 * 1024;
+    const buffer = new ArrayBuffer(bytes);
+    const view = new DataView(buffer);
+    const ascii = (at, text) => [...text].forEach((c, i) => view.setUint8(at + i, c.charCodeAt(0)));
+    ascii(0, 'RIFF');
+    view.setUint32(4, bytes - 8, true);
+    ascii(8, 'WAVEfmt ');
+    view.setUint32(16, 16, true);
+    view.setUint16(20, 1, true);
+    view.setUint16(22, 1, true);
+    view.setUint32(24, 48000, true);
+    view.setUint32(28, 96000, true);
+    view.setUint16(32, 2, true);
+    view.setUint16(34, 16, true);
+    ascii(36, 'data');
+    view.setUint32(40, bytes - 44, true);
+    const samples = new Int16Array(buffer, 44, (bytes - 44) / 2);
+    for (let i = 0; i < samples.length; i++) samples[i] = Math.round(8000 * Math.sin(i / 50));
+    const dt = new DataTransfer();
+    dt.items.add(new File([buffer], 'long take.wav'));
+    const at = { clientX: innerWidth / 2, clientY: innerHeight / 2 };
+    const under = document.elementFromPoint(at.clientX, at.clientY) ?? document.body;
+    under.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: dt, ...at }));
+  });
+  await waitShown(page, 'drop-kind-modal');
+  await page.click('#drop-kind-sample');
+  await waitToast(/long take\.wav/);
+  const lines = await toastLines();
+  assert.equal(lines.length, 1, JSON.stringify(lines));
+  assert.match(lines[0], /^long take\.wav → library\/samples\//);
+  await row('storage-local-list-sample', 'long take.wav').waitFor();
+  assert.equal(readFileSync(join(library('samples'), 'long take.wav')).length, 40 * 1024 * 1024);
+  const seen = new Set((await page.evaluate(() => window.progressSeen)).filter((line) => /\d+%/.test(line)));
+  assert.ok(seen.size > 1, `progress lines: ${JSON.stringify([...seen])}`);
   assert.deepEqual(page.errors, []);
 });

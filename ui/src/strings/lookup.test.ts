@@ -36,8 +36,8 @@ describe('lookup', () => {
 });
 
 describe('the table', () => {
-  it('holds every key once, each with a text', () => {
-    expect(Object.keys(STRINGS)).toHaveLength(179);
+  // Keys used in code are checked by the compiler (`t` takes a StringKey); markup keys by the page-texts test.
+  it('gives every key a text', () => {
     for (const [key, text] of Object.entries(STRINGS)) expect(text, key).not.toBe('');
   });
 

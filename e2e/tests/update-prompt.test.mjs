@@ -1,0 +1,104 @@
+// The application update prompt in Chromium against an update server of the test's own on 127.0.0.1: the badge
+// and the dialog about 3 s after start, release notes shown as text, Later, and an update that fails and is tried
+// again. The test build takes the server and its key from VORLANE_TEST_UPDATE_URL and VORLANE_TEST_UPDATE_PUBKEY
+// in a simulated run. No try here succeeds: a successful one would replace the binary under test.
+
+import assert from 'node:assert/strict';
+import { createHash, generateKeyPairSync, randomBytes, sign } from 'node:crypto';
+import { createServer } from 'node:http';
+import { after, before, test } from 'node:test';
+
+import { startSession, waitShown, waitText } from '../lib/session.mjs';
+
+const VERSION = '99.0.0';
+const PLATFORM = `linux-${process.arch === 'arm64' ? 'aarch64' : 'x86_64'}`;
+const NOTES = 'Faster imports.\n<img src=x onerror="window.pwned=1"><b>not bold</b>';
+
+// A minisign key made as "minisign -G" makes one, and the build setting for it: base64 of the key file's text.
+function signingKey() {
+  const { publicKey, privateKey } = generateKeyPairSync('ed25519');
+  const keyId = randomBytes(8);
+  const raw = Buffer.from(publicKey.export({ format: 'jwk' }).x, 'base64url');
+  const file = `untrusted comment: minisign public key\n${Buffer.concat([Buffer.from('Ed'), keyId, raw]).toString('base64')}\n`;
+  return { keyId, privateKey, setting: Buffer.from(file).toString('base64') };
+}
+
+// The ".minisig" text of "minisign -S" (prehashed, algorithm ED) for `data`.
+function minisig(key, data, trustedComment) {
+  const sig = sign(null, createHash('blake2b512').update(data).digest(), key.privateKey);
+  const global = sign(null, Buffer.concat([sig, Buffer.from(trustedComment)]), key.privateKey);
+  const line = Buffer.concat([Buffer.from('ED'), key.keyId, sig]).toString('base64');
+  return `untrusted comment: signature from minisign secret key\n${line}\ntrusted comment: ${trustedComment}\n${global.toString('base64')}\n`;
+}
+
+let server;
+let session;
+let page;
+// What the package URL answers: 404 until a test puts bytes here.
+let packageBytes = null;
+
+before(async () => {
+  const key = signingKey();
+  // The signature is the release's, for other bytes than the ones served: every install fails its check.
+  const signature = minisig(key, Buffer.from('the real build'), `vorlane-librarian ${VERSION} ${PLATFORM}`);
+  server = createServer((req, res) => {
+    const base = `http://127.0.0.1:${server.address().port}`;
+    if (req.url === '/update') {
+      res.setHeader('content-type', 'application/json');
+      res.end(JSON.stringify({ version: VERSION, notes: NOTES, pub_date: '2026-12-01T12:00:00Z', platforms: { [PLATFORM]: { url: `${base}/package`, signature } } }));
+    } else if (req.url === '/package' && packageBytes !== null) {
+      res.setHeader('content-length', String(packageBytes.length));
+      res.end(packageBytes);
+    } else {
+      res.statusCode = 404;
+      res.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  session = await startSession({
+    env: { VORLANE_TEST_UPDATE_URL: `http://127.0.0.1:${server.address().port}/update`, VORLANE_TEST_UPDATE_PUBKEY: key.setting },
+  });
+  page = await session.openPage();
+});
+
+after(async () => {
+  await session?.stop();
+  await new Promise((resolve) => (server ? server.close(resolve) : resolve()));
+});
+
+test('a newer release shows the badge and the dialog, its notes as plain text; Later keeps the badge', async () => {
+  await waitShown(page, 'update-modal');
+  assert.equal(await page.locator('#hdr-update').textContent(), `UPDATE v${VERSION}`);
+  assert.equal(await page.locator('#update-notes').textContent(), NOTES.trim());
+  assert.equal(await page.locator('#update-notes *').count(), 0);
+  assert.equal(await page.evaluate(() => window.pwned), undefined);
+  assert.match(await page.locator('#update-msg').textContent(), new RegExp(`v?${VERSION.replaceAll('.', '\\.')}`));
+
+  await page.click('#update-later');
+  await waitShown(page, 'update-modal', false);
+  assert.equal(await page.locator('#hdr-update').isVisible(), true);
+  assert.deepEqual(page.errors, []);
+});
+
+test('an update that fails says why and can be tried again, the second try with download progress', async () => {
+  await page.click('#hdr-update');
+  await waitText(page, 'status-line', /^app update failed: the update server answered ".*\/package" with HTTP status 404$/);
+  await waitShown(page, 'busy-overlay', false);
+  assert.equal(await page.locator('#hdr-update').isVisible(), true);
+
+  packageBytes = randomBytes(3 * 1024 * 1024);
+  await page.evaluate(() => {
+    window.progressSeen = [];
+    new MutationObserver(() => window.progressSeen.push(document.getElementById('busy-sub').textContent)).observe(
+      document.getElementById('busy-sub'),
+      { childList: true, characterData: true, subtree: true },
+    );
+  });
+  await page.click('#hdr-update');
+  await waitText(page, 'status-line', 'app update failed: refused to install 99.0.0: the update package does not match its signature');
+  await waitShown(page, 'busy-overlay', false);
+  const seen = new Set((await page.evaluate(() => window.progressSeen)).filter((line) => /\d+%/.test(line)));
+  assert.ok(seen.size > 1, `progress lines: ${JSON.stringify([...seen])}`);
+  assert.equal(await page.locator('#hdr-update').isVisible(), true);
+  assert.deepEqual(page.errors, []);
+});
