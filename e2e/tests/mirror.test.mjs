@@ -320,6 +320,9 @@ const FIXED_FRAMES = [
 ].map((f) => ({ state: 0, ...f }));
 
 test('chosen scope frames give the canvas bytes the drawing modules compute; malformed frames draw nothing', async () => {
+  // On screen, where it draws: a live frame drawn says the page knows it is.
+  await page.locator('#scope-canvas').scrollIntoViewIfNeeded();
+  await drawsOn('scope-canvas', 1);
   await session.bridge.op('sim.stall_streams', { on: true });
   try {
     // By hand: NORMAL at level 0 draws only (63, 58)–(64, 58), red at brightness 0.1 (RGB565 3 << 11), which the
@@ -364,6 +367,7 @@ test('a chosen telemetry frame gives the envelope, hard-sync, morph and filter p
   await page.setViewportSize({ width: 1760, height: 3000 });
   await session.bridge.op('sim.turn_knob', { id: 16, value: 2 });
   await session.bridge.op('sim.turn_knob', { id: 2, value: 2 });
+  await drawsOn('env-canvas', 1);
   await session.bridge.op('sim.stall_streams', { on: true });
   try {
     const image = await session.bridge.call('edit_buffer_read');
