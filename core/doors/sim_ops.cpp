@@ -12,6 +12,7 @@
 #include "core/app.hpp"
 #include "core/args.hpp"
 #include "core/bridge.hpp"
+#include "core/link/codec.hpp"
 #include "core/text.hpp"
 
 namespace vorlane::doors {
@@ -125,6 +126,31 @@ Json panel(const sim::VirtualPedal& pedal) {
 
 std::string version_text(const sim::FirmwareVersion& v) { return fmt::format("{}.{}.{}", v.major, v.minor, v.patch); }
 
+// The highest stream id whose STREAM_DATA type (0xD0 plus the id) fits in a byte.
+constexpr uint8_t kLastStreamId = 0xFF - link::type::kStreamData;
+
+// A stream frame of the player's choosing, for tests that need a known picture or a malformed frame: the
+// pedal's own frames go on unless the streams are stalled.
+void add_stream_frame_op(Bridge& bridge, sim::VirtualPedal* pedal) {
+  bridge.add_op("sim.send_stream_frame", [pedal](const Json& args) -> Result<Json> {
+    const std::string_view op = "sim.send_stream_frame";
+    const auto stream = arg<uint8_t>(args, "stream", op);
+    if (!stream) return fail(stream.error());
+    if (*stream > kLastStreamId) {
+      return fail(fmt::format("invalid argument `stream` of operation `{}`: expected an integer from 0 to {}, got {}",
+                              op, kLastStreamId, *stream));
+    }
+    const auto payload = arg<args::Bytes>(args, "payload", op);
+    if (!payload) return fail(payload.error());
+    if (payload->size() > link::kMaxPayload) {
+      return fail(fmt::format("invalid argument `payload` of operation `{}`: at most {} bytes, got {}", op,
+                              link::kMaxPayload, payload->size()));
+    }
+    if (Status sent = pedal->send_stream_frame(*stream, *payload); !sent) return fail(sent.error());
+    return nullptr;
+  });
+}
+
 }  // namespace
 
 void add_sim_ops(Bridge& bridge, App& app) {
@@ -230,6 +256,7 @@ void add_sim_ops(Bridge& bridge, App& app) {
     if (!ejected) return fail(ejected.error());
     return *ejected ? Json(**ejected) : Json(nullptr);
   });
+  add_stream_frame_op(bridge, pedal);
 }
 
 }  // namespace vorlane::doors

@@ -1,7 +1,7 @@
 #pragma once
 // The player's side of the virtual pedal, for scripts and the interface's browser tests: "sim.*" shell
 // operations that turn its knobs, step on its footswitches, pull its cable, change its firmware, inject link
-// faults and eject its drive as a file manager would.
+// faults, eject its drive as a file manager would and send stream frames of a test's choosing.
 
 namespace vorlane {
 class App;

@@ -59,9 +59,10 @@ struct SimOps : ::testing::Test {
 TEST(SimOpsAbsent, WithoutSimulateEveryOperationIsUnknown) {
   TestFolder home;
   StdioProcess app(VORLANE_APP_PATH, {"--stdio"}, home.path());
-  for (const char* op : {"sim.turn_knob", "sim.press_footswitch", "sim.recall", "sim.set_bypass",
-                         "sim.set_sample_editing", "sim.unplug", "sim.replug", "sim.stall_streams", "sim.set_firmware",
-                         "sim.set_faults", "sim.set_restart_time", "sim.eject_drive", "sim.break_drive_writes"}) {
+  for (const char* op :
+       {"sim.turn_knob", "sim.press_footswitch", "sim.recall", "sim.set_bypass", "sim.set_sample_editing", "sim.unplug",
+        "sim.replug", "sim.stall_streams", "sim.set_firmware", "sim.set_faults", "sim.set_restart_time",
+        "sim.eject_drive", "sim.break_drive_writes", "sim.send_stream_frame"}) {
     EXPECT_EQ(app.op(op, {{"on", true}})["err"], fmt::format("unknown operation `{}`", op));
   }
   EXPECT_EQ(app.finish(), 0);
@@ -242,6 +243,52 @@ TEST_F(SimOps, StalledStreamsAndThePulledCable) {
   app.cmd("disconnect");
   EXPECT_TRUE(app.cmd("connect").contains("ok"));
   EXPECT_TRUE(app.cmd("status_read").contains("ok"));
+}
+
+TEST_F(SimOps, ChosenStreamFramesArriveAsTheLinkDecodesThemEvenWhileTheStreamsStall) {
+  const auto send = [&](int stream, const Json& payload) {
+    return app.op("sim.send_stream_frame", {{"stream", stream}, {"payload", payload}});
+  };
+  ASSERT_EQ(ok(app.op("sim.stall_streams", {{"on", true}})), nullptr);
+
+  Json scope = Json::array({11, 200, 0xF8, 0x1F, 77, 0x84});
+  for (int i = 0; i < 128; ++i) scope.push_back((i * 37) & 0xFF);
+  Json samples = Json::array();
+  for (int i = 0; i < 128; ++i) samples.push_back(static_cast<int8_t>((i * 37) & 0xFF));
+  EXPECT_EQ(ok(send(0, scope)), nullptr);
+  EXPECT_EQ(app.event("hid://viz-frame"), (Json{{"viz_type", 11},
+                                                {"engage_level", 200},
+                                                {"color", 0xF81F},
+                                                {"rms", 77},
+                                                {"state", 0x84},
+                                                {"samples", samples}}));
+  EXPECT_EQ(ok(send(2, {0xFF, 0x7F, 200, 0x80, 10, 250})), nullptr);
+  EXPECT_EQ(app.event("hid://telem-frame"),
+            (Json{{"lfo1", -1}, {"lfo2", 127}, {"adsr", 200}, {"env", -128}, {"lfo1_phase", 10}, {"lfo2_phase", 250}}));
+
+  // The bytes go out as they are: a scope frame of one chunk is refused; a short telemetry frame is padded to a
+  // whole chunk on the way, as every message is, so it arrives whole.
+  EXPECT_EQ(ok(send(0, Json(std::vector<int>(58, 1)))), nullptr);
+  EXPECT_EQ(app.event("hid://error"), "malformed viz STREAM_DATA payload");
+  EXPECT_EQ(ok(send(2, {1, 2, 3, 4, 5})), nullptr);
+  EXPECT_EQ(app.event("hid://telem-frame"),
+            (Json{{"lfo1", 1}, {"lfo2", 2}, {"adsr", 3}, {"env", 4}, {"lfo1_phase", 5}, {"lfo2_phase", 0}}));
+  EXPECT_EQ(ok(send(1, {1, 2, 3})), nullptr);
+  EXPECT_EQ(app.event("hid://unknown"), 0xD1);
+  EXPECT_EQ(ok(send(47, Json::array())), nullptr);
+  EXPECT_EQ(app.event("hid://unknown"), 0xFF);
+
+  const std::tuple<Json, std::string> refused[] = {
+      {{{"stream", 48}, {"payload", Json::array()}},
+       "invalid argument `stream` of operation `sim.send_stream_frame`: expected an integer from 0 to 47, got 48"},
+      {{{"stream", 0}, {"payload", {1, 256}}},
+       "invalid argument `payload` of operation `sim.send_stream_frame`: element 1: expected an integer from 0 to "
+       "255, got 256"},
+      {{{"stream", 2}}, "missing argument `payload` of operation `sim.send_stream_frame`"},
+  };
+  for (const auto& [args, text] : refused) EXPECT_EQ(err(app.op("sim.send_stream_frame", args)), text) << args;
+  app.cmd("disconnect");
+  EXPECT_EQ(err(send(2, {0, 0, 0, 0, 0, 0})), "the virtual pedal has no host to send to: connect first");
 }
 
 TEST_F(SimOps, AnEjectedDriveRestartsThePedalAfterAWhile) {

@@ -250,6 +250,10 @@ std::vector<link::Message> PedalModel::take_due_frames(Clock::time_point now) {
   return frames;
 }
 
+link::Message PedalModel::stream_frame(uint8_t stream_id, link::Bytes payload) {
+  return message(static_cast<uint8_t>(type::kStreamData + stream_id), frame_seq_++, std::move(payload));
+}
+
 void PedalModel::restart() {
   power_up(state_);
   streams_.clear();

@@ -49,6 +49,9 @@ class PedalModel {
 
   std::optional<Clock::time_point> next_frame_due() const { return streams_.next_due(); }
   std::vector<link::Message> take_due_frames(Clock::time_point now);
+  // A STREAM_DATA message of this stream (id up to 47) carrying exactly these bytes, numbered among the
+  // streamed frames so the two never share a SEQ on the way.
+  link::Message stream_frame(uint8_t stream_id, link::Bytes payload);
 
   // Power lost and back: what a power cycle forgets is forgotten, streams are off.
   void restart();

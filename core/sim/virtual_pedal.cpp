@@ -375,6 +375,18 @@ void VirtualPedal::stall_streams(bool stalled) {
   shared_->streams_stalled = stalled;
 }
 
+Status VirtualPedal::send_stream_frame(uint8_t stream_id, std::span<const uint8_t> payload) {
+  link::Message frame;
+  {
+    std::lock_guard lock(model_mutex_);
+    frame = model_.stream_frame(stream_id, link::Bytes(payload.begin(), payload.end()));
+  }
+  std::lock_guard lock(shared_->mutex);
+  if (!shared_->open || !shared_->plugged) return fail("the virtual pedal has no host to send to: connect first");
+  shared_->schedule(frame, {});
+  return {};
+}
+
 void VirtualPedal::send_report(std::span<const uint8_t> raw) {
   std::lock_guard lock(shared_->mutex);
   shared_->schedule(std::deque{link::Bytes(raw.begin(), raw.end())}, {});

@@ -89,6 +89,9 @@ class VirtualPedal {
   void set_faults(const Faults& faults);
   // Subscribed streams stop sending (true) or go on (false).
   void stall_streams(bool stalled);
+  // Sends one STREAM_DATA message of this stream (0-47) with exactly these bytes, whether the host subscribed
+  // or not and even while the streams are stalled. Error: no host has the pedal open.
+  Status send_stream_frame(uint8_t stream_id, std::span<const uint8_t> payload);
   void send_report(std::span<const uint8_t> raw);
   void send_message(uint8_t type, uint8_t seq, std::span<const uint8_t> payload);
 

@@ -72,8 +72,21 @@ export function paintPreview(pc: PreviewCanvas): void {
   if (preview.label !== null) centred(ctx, preview.label, PREVIEW_LABEL_FONT, PREVIEW_LABEL_COLOR);
   if (preview.caption !== null) caption(ctx, preview.caption);
   if (preview.status === 'no-preview') centred(ctx, t('edit.osc.no_preview'), CAPTION_FONT, CAPTION_COLOR);
+  // The user's file name is written into the picture: give it to assistive technology too.
+  name(pc.canvas, preview.caption ?? preview.label);
+}
+
+function name(canvas: HTMLCanvasElement, text: string | null): void {
+  if (text === null) {
+    canvas.removeAttribute('role');
+    canvas.removeAttribute('aria-label');
+  } else {
+    canvas.setAttribute('role', 'img');
+    canvas.setAttribute('aria-label', text);
+  }
 }
 
 export function clearPreview(pc: PreviewCanvas): void {
   pc.ctx.clearRect(0, 0, pc.canvas.width, pc.canvas.height);
+  name(pc.canvas, null);
 }

@@ -158,7 +158,8 @@ function lfo(n: 1 | 2, ids: { wave: number; rate: number; div: number; sync: num
       amount(ids.ofs, 'OFS', 2),
     ],
     canvas: { id: `lfo-canvas-${n - 1}`, w: 64, h: 60 },
-    canvasScale: 1,
+    // Half the pedal's LFO screen: at 2 it is as wide as the envelope pictures beside it.
+    canvasScale: 2,
   };
 }
 
