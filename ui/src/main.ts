@@ -1,5 +1,7 @@
 // Start-up of the page, in order: the frame, then each page wires itself, then the page tells the front door
-// it is ready. Nothing connects to the pedal until the user presses Connect.
+// it is ready. What the first picture does not show (the bank band, the LIBRARY, STORAGE and FIRMWARE pages,
+// the mount poll, the update check) is wired just after that picture is painted, or earlier by whatever needs
+// it. Nothing connects to the pedal until the user presses Connect.
 
 import './theme.css';
 import './style.css';
@@ -18,6 +20,7 @@ import { wireKeyboard } from './shell/keyboard';
 import { startMountPoll } from './shell/mount-poll';
 import { switchPage, wireTabs } from './shell/pages';
 import { parseProgress } from './shell/records';
+import { startLaterWiring, wireLater } from './shell/later-wiring';
 import { wireStreamControls } from './shell/streams';
 import { wireMirror } from './mirror';
 import { wireMonitors } from './monitors';
@@ -75,17 +78,17 @@ wireKeyboard();
 wireEditor();
 
 wireEditorNotes();
-wireBanks();
+wireLater(wireBanks);
 wireHeader();
 switchPage('edit');
 wireTabs();
-wireLibraryPage();
-wireStoragePages();
+wireLater(wireLibraryPage);
+wireLater(wireStoragePages);
 
-startMountPoll();
+wireLater(startMountPoll);
 showVersion();
 wireSiteLink();
-wireUpdate();
+wireLater(wireUpdate);
 
 wireConfirm();
 wireEventLog();
@@ -96,3 +99,4 @@ wireMonitors();
 
 void chooseDevice();
 shell.ready();
+startLaterWiring();

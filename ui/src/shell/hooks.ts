@@ -6,6 +6,7 @@ import type { BankAssign } from '../banks/bank-table';
 import type { PresetMeta } from '../library/records';
 import type { ParamValue, PresetChange } from './records';
 import type { UndoKind } from './undo-keys';
+import { wireWaiting } from './later-wiring';
 
 type Report = (text: string) => void;
 let report: Report = (text) => {
@@ -29,6 +30,7 @@ export class Hook<A extends unknown[]> {
   }
 
   run(...args: A): void {
+    wireWaiting();
     for (const handler of [...this.handlers]) {
       try {
         handler(...args);
@@ -49,6 +51,7 @@ export class Check {
   }
 
   any(): boolean {
+    wireWaiting();
     return [...this.checks].some((check) => check());
   }
 }

@@ -2,6 +2,7 @@
 
 import { byId } from '../dom';
 import { type Page, setPage, ui } from '../state';
+import { wireWaiting } from './later-wiring';
 import { storeView } from './settings';
 
 const PAGES: readonly { page: Page; section: string; tab: string }[] = [
@@ -12,6 +13,7 @@ const PAGES: readonly { page: Page; section: string; tab: string }[] = [
 ];
 
 export function switchPage(page: Page): void {
+  wireWaiting();
   for (const p of PAGES) {
     const shown = p.page === page;
     byId(p.section, HTMLElement).hidden = !shown;
