@@ -139,6 +139,9 @@ test('the badge installs a correctly signed update with progress, then the app r
   assert.notEqual(newUrl, app.url);
   assert.ok((await progressSeen()).size > 1, 'the download showed progress');
   assert.equal(sha256(readFileSync(app.program)), sha256(payload));
+  // The old page lost its bridge with the old run: it says so and where to go, and logs no failed restart.
+  await waitText(page, 'busy-text', /^The app restarted with the new version\. .*open the page address it printed/);
+  assert.equal(await page.locator('#event-log li', { hasText: 'restart failed' }).count(), 0);
   assert.deepEqual(page.errors, []);
 
   const again = await session.browser.context.newPage();
