@@ -49,9 +49,9 @@ async function openBridge(app) {
   };
 }
 
-// `env`: more environment variables for the app (see startApp).
-export async function startSession({ env = {} } = {}) {
-  const app = await startApp({ env });
+// `env`, `copyProgram`: see startApp.
+export async function startSession({ env = {}, copyProgram = false } = {}) {
+  const app = await startApp({ env, copyProgram });
   const browser = await openBrowser();
   const bridge = await openBridge(app);
   const pages = [];

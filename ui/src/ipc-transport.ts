@@ -54,6 +54,9 @@ export interface SocketEvents {
 
 export type OpenSocket = (url: string, on: SocketEvents) => Transport;
 
+// What pending and later calls fail with once the bridge's socket has closed.
+export const CORE_CLOSED = 'connection to the core closed';
+
 export function browserSocket(url: string, on: SocketEvents): Transport {
   const socket = new WebSocket(url);
   socket.onopen = () => { on.open(); };
@@ -79,7 +82,7 @@ export function socketTransport(url: string, client: IpcClient, log: Log, openSo
       }
     },
     close() {
-      client.closed('connection to the core closed');
+      client.closed(CORE_CLOSED);
     },
   });
   return {

@@ -54,6 +54,7 @@ export type PageKey =
   | 'upd.title'
   | 'upd.msg'
   | 'busy.update'
+  | 'busy.update_restarted'
   // "{n} slots, verified"
   | 'bak.verified'
   // "check failed: slots {slots} missing or changed" (slots as "3, 17, 90")

@@ -148,6 +148,7 @@ export const STRINGS = {
   'upd.title': 'New version {v} is available — click to download and restart',
   'upd.msg': 'A new version {v} is available (you have {cur}). Update and restart now? Your current sound is safe — it lives on the pedal.',
   'busy.update': 'Downloading update {v}… The app will restart when done.',
+  'busy.update_restarted': 'The app restarted with the new version. This page no longer reaches it: open the page address it printed in its terminal.',
   'upd.downloading': 'downloading',
   'confirm.delete': 'Press again to delete',
   'confirm.overwrite_slot': 'Press again to overwrite slot {n}',

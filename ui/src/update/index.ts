@@ -14,6 +14,7 @@ import {
   installedLog,
   NO_UPDATE,
   progressed,
+  restartEnded,
   startUpdate,
   updateBadge,
   updateDialog,
@@ -77,9 +78,15 @@ async function runUpdate(): Promise<void> {
     reportFailure(failed.log);
     return;
   }
-  // The restart takes the page with it; the overlay stays until then.
+  // In the window the restart takes the page with it; the overlay stays until then.
   shell.restart().catch((e: unknown) => {
-    log(`app restart failed: ${errorText(e)}`);
+    const ended = restartEnded(errorText(e));
+    if ('restarted' in ended) {
+      showBusy(uiText(ended.restarted));
+      return;
+    }
+    hideBusy();
+    reportFailure(ended.failed);
   });
 }
 

@@ -5,6 +5,7 @@ import {
   checked,
   NO_UPDATE,
   progressed,
+  restartEnded,
   startUpdate,
   updateBadge,
   updateDialog,
@@ -57,5 +58,12 @@ describe('update flow', () => {
     const failed = updateFailed(running, 'signature mismatch');
     expect(failed.log).toBe('app update failed: signature mismatch');
     expect(startUpdate(failed.flow).busy).not.toBeNull();
+  });
+
+  it('takes the bridge closing after the install for the restart, and anything else for its failure', () => {
+    expect([restartEnded('connection to the core closed'), restartEnded('restart failed: Permission denied (os error 13)')]).toEqual([
+      { restarted: { key: 'busy.update_restarted' } },
+      { failed: 'app restart failed: restart failed: Permission denied (os error 13)' },
+    ]);
   });
 });

@@ -2,6 +2,7 @@
 // badge starts the download, whose notices drive the busy progress; a failure allows another try.
 
 import type { AvailableUpdate, UpdateProgress } from '../ipc-update';
+import { CORE_CLOSED } from '../ipc-transport';
 import { keyed, type UiText } from '../library/ui-text';
 
 export interface UpdateFlow {
@@ -88,3 +89,9 @@ export function updateFailed(flow: UpdateFlow, error: string): { flow: UpdateFlo
 }
 
 export const installedLog = (version: string): string => `app update installed: v${version} — restarting`;
+
+// "app.restart" answers only when the restart failed. In a browser the old run's bridge closes as the new run
+// starts: that is the restart working, and the page, which cannot reach the new run, says where to go instead.
+export function restartEnded(error: string): { restarted: UiText } | { failed: string } {
+  return error === CORE_CLOSED ? { restarted: keyed('busy.update_restarted') } : { failed: `app restart failed: ${error}` };
+}
