@@ -103,13 +103,10 @@ struct GroupKernel {
 GroupKernel group_kernel(SincLanes lanes) {
   switch (lanes) {
 #if defined(__x86_64__)
-    case SincLanes::eight:
-      return {group_sums_avx512, 32};
-    case SincLanes::four:
-      return {group_sums_avx2, 16};
+    case SincLanes::eight: return {group_sums_avx512, 32};
+    case SincLanes::four: return {group_sums_avx2, 16};
 #endif
-    default:
-      return {group_sums_sse, 16};
+    default: return {group_sums_sse, 16};
   }
 }
 
