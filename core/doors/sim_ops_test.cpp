@@ -43,6 +43,17 @@ struct SimOps : ::testing::Test {
     return false;
   }
 
+  // Storage mode with a 70 000-byte firmware image in the library: a write large enough to break part-way.
+  void enter_storage_with_firmware() {
+    ASSERT_TRUE(app.cmd("mode_switch_to_storage").contains("ok"));
+    ASSERT_TRUE(wait_for("msc_status", [](const Json& s) { return !s.is_null(); }));
+    std::filesystem::create_directories(firmware_file().parent_path());
+    testing::write_file(firmware_file(), std::string("\x87\x77\xEF\xFC\xF0\x00\x00\x00", 8) + std::string(70000, 'x'));
+  }
+  std::filesystem::path firmware_file() const {
+    return home.path() / ".local/share/com.gravello.vorlane-librarian/library/firmware/fw.bin";
+  }
+
   static Json panel(int slot, int bank, const char* footswitch, bool bypassed, bool sample_editing = false,
                     Json held = nullptr) {
     return {{"slot", slot},
@@ -323,13 +334,8 @@ TEST_F(SimOps, AnEjectedDriveRestartsThePedalAfterAWhile) {
 }
 
 TEST_F(SimOps, ADriveThatBreaksWritesPartWay) {
-  ASSERT_TRUE(app.cmd("mode_switch_to_storage").contains("ok"));
-  ASSERT_TRUE(wait_for("msc_status", [](const Json& s) { return !s.is_null(); }));
-  const std::string image = std::string("\x87\x77\xEF\xFC\xF0\x00\x00\x00", 8) + std::string(70000, 'x');
-  const auto folder = home.path() / ".local/share/com.gravello.vorlane-librarian/library/firmware";
-  std::filesystem::create_directories(folder);
-  testing::write_file(folder / "fw.bin", image);
-  const auto install = [&] { return app.cmd("storage_fw_install", {{"path", (folder / "fw.bin").string()}}); };
+  ASSERT_NO_FATAL_FAILURE(enter_storage_with_firmware());
+  const auto install = [&] { return app.cmd("storage_fw_install", {{"path", firmware_file().string()}}); };
 
   EXPECT_EQ(ok(app.op("sim.break_drive_writes", {{"after", 65536}})), nullptr);
   EXPECT_EQ(err(install()).substr(0, 18), "read-back failed: ");
@@ -342,13 +348,8 @@ TEST_F(SimOps, ADriveThatBreaksWritesPartWay) {
 }
 
 TEST_F(SimOps, ADriveThatBreaksTheNextWriteOnly) {
-  ASSERT_TRUE(app.cmd("mode_switch_to_storage").contains("ok"));
-  ASSERT_TRUE(wait_for("msc_status", [](const Json& s) { return !s.is_null(); }));
-  const std::string image = std::string("\x87\x77\xEF\xFC\xF0\x00\x00\x00", 8) + std::string(70000, 'x');
-  const auto folder = home.path() / ".local/share/com.gravello.vorlane-librarian/library/firmware";
-  std::filesystem::create_directories(folder);
-  testing::write_file(folder / "fw.bin", image);
-  const auto install = [&] { return app.cmd("storage_fw_install", {{"path", (folder / "fw.bin").string()}}); };
+  ASSERT_NO_FATAL_FAILURE(enter_storage_with_firmware());
+  const auto install = [&] { return app.cmd("storage_fw_install", {{"path", firmware_file().string()}}); };
 
   EXPECT_EQ(ok(app.op("sim.break_next_drive_write", {{"after", 65536}})), nullptr);
   EXPECT_EQ(err(install()).substr(0, 18), "read-back failed: ");
