@@ -111,13 +111,14 @@ class PageClient {
   websocket::stream<tcp::socket> ws_{io_};
 };
 
-// Every file and folder under `folder`, hidden ones too; none when it is missing.
+// Every file and folder under `folder`, hidden ones too; none when it is missing. The bridge
+// may remove a file while this walks, so names are made relative without touching the disk.
 std::set<std::string> everything_under(const fs::path& folder) {
   std::set<std::string> found;
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
-    found.insert(fs::relative(it->path(), folder).string());
+    found.insert(it->path().lexically_relative(folder).string());
   }
   return found;
 }
