@@ -55,92 +55,82 @@ TEST(VirtualDrive, FolderThatCannotBeMade) {
   EXPECT_EQ(drive.msc_status().error(), "virtual drive: Not a directory (os error 20)");
 }
 
-TEST(VirtualDrive, AWriteThatFailsPartWayLeavesNoNewFileAndPutsTheOldOneBack) {
-  TestFolder folder;
-  VirtualDrive drive(folder.path() / "drive", std::chrono::milliseconds(0));
-  drive.attach();
-  const fs::path library = folder.path() / "app/library/tables";
-  fs::create_directories(library);
-  const auto wav = storage::fixture::pcm16_mono_wav(48000, storage::fixture::sine16(100, 48000, 4096));
-  write_file(library / "loop.wav", std::string(wav.begin(), wav.end()));
-  const fs::path slot = folder.path() / "drive/TABLE/TABLE4";
-  fs::create_directories(slot);
-  write_file(slot / "old.wav", "old");
-  write_file(slot / "._old.wav", "apple");
+// A mounted drive, a loop in the library to place into TABLE4, and that slot's folder.
+class ADriveWithALoop : public ::testing::Test {
+ protected:
+  ADriveWithALoop() {
+    drive_.attach();
+    fs::create_directories(app_ / "library/tables");
+    const auto wav = storage::fixture::pcm16_mono_wav(48000, storage::fixture::sine16(100, 48000, 4096));
+    write_file(app_ / "library/tables/loop.wav", std::string(wav.begin(), wav.end()));
+    fs::create_directories(slot_);
+  }
+
+  // An old file larger than the point where the faulty writes below break.
+  static std::string large_old_file() {
+    const auto old = storage::fixture::pcm16_mono_wav(48000, storage::fixture::sine16(300, 48000, 8192));
+    return {old.begin(), old.end()};
+  }
+
+  Result<std::string> place(vorlane::testing::RecordingSink& sink) {
+    return storage::storage_import_wav(app_, drive_, sink, "table", 4, (app_ / "library/tables/loop.wav").string(),
+                                       "auto");
+  }
+  Result<std::string> place() {
+    vorlane::testing::RecordingSink sink;
+    return place(sink);
+  }
+
+  TestFolder folder_;
+  VirtualDrive drive_{folder_.path() / "drive", std::chrono::milliseconds(0)};
+  const fs::path app_ = folder_.path() / "app";
+  const fs::path slot_ = folder_.path() / "drive/TABLE/TABLE4";
+};
+
+TEST_F(ADriveWithALoop, AWriteThatFailsPartWayLeavesNoNewFileAndPutsTheOldOneBack) {
+  write_file(slot_ / "old.wav", "old");
+  write_file(slot_ / "._old.wav", "apple");
 
   vorlane::testing::RecordingSink sink;
-  drive.break_writes_after(1000);
-  const auto placed = storage::storage_import_wav(folder.path() / "app", drive, sink, "table", 4,
-                                                  (library / "loop.wav").string(), std::nullopt);
-  EXPECT_EQ(placed.error(), "read-back failed: unexpected end of file");
+  drive_.break_writes_after(1000);
+  EXPECT_EQ(place(sink).error(), "read-back failed: unexpected end of file");
   // The slot's previous file is put back whole; its AppleDouble companion stays gone.
-  EXPECT_EQ(names_in(slot), std::set<std::string>{"old.wav"});
-  EXPECT_EQ(vorlane::testing::read_text(slot / "old.wav"), "old");
+  EXPECT_EQ(names_in(slot_), std::set<std::string>{"old.wav"});
+  EXPECT_EQ(vorlane::testing::read_text(slot_ / "old.wav"), "old");
   EXPECT_GT(sink.count("storage://progress"), 0u);
 
-  drive.break_writes_after(std::nullopt);
-  EXPECT_TRUE(storage::storage_import_wav(folder.path() / "app", drive, sink, "table", 4,
-                                          (library / "loop.wav").string(), std::nullopt));
-  EXPECT_EQ(names_in(slot), std::set<std::string>{"loop.wav"});
+  drive_.break_writes_after(std::nullopt);
+  EXPECT_TRUE(place());
+  EXPECT_EQ(names_in(slot_), std::set<std::string>{"loop.wav"});
 }
 
 // The new file breaks after 1000 bytes, and so does putting back an old file larger than that: the error says
 // where the old file's copy is, and the copy is whole.
-TEST(VirtualDrive, AnOldFileThatCannotBePutBackIsNamedWithItsCopy) {
-  TestFolder folder;
-  VirtualDrive drive(folder.path() / "drive", std::chrono::milliseconds(0));
-  drive.attach();
-  const fs::path app = folder.path() / "app";
-  fs::create_directories(app / "library/tables");
-  const auto wav = storage::fixture::pcm16_mono_wav(48000, storage::fixture::sine16(100, 48000, 4096));
-  write_file(app / "library/tables/loop.wav", std::string(wav.begin(), wav.end()));
-  const fs::path slot = folder.path() / "drive/TABLE/TABLE4";
-  const auto old = storage::fixture::pcm16_mono_wav(48000, storage::fixture::sine16(300, 48000, 8192));
-  const std::string old_bytes(old.begin(), old.end());
-  fs::create_directories(slot);
-  write_file(slot / "old.wav", old_bytes);
+TEST_F(ADriveWithALoop, AnOldFileThatCannotBePutBackIsNamedWithItsCopy) {
+  write_file(slot_ / "old.wav", large_old_file());
 
-  vorlane::testing::RecordingSink sink;
-  drive.break_writes_after(1000);
-  const auto placed =
-      storage::storage_import_wav(app, drive, sink, "table", 4, (app / "library/tables/loop.wav").string(), "auto");
-  const fs::path copy = app / "replaced slot files/TABLE4/old.wav";
-  EXPECT_EQ(placed.error(),
+  drive_.break_writes_after(1000);
+  const fs::path copy = app_ / "replaced slot files/TABLE4/old.wav";
+  EXPECT_EQ(place().error(),
             "read-back failed: unexpected end of file; putting old.wav back failed (read-back failed: unexpected end "
             "of file): its copy is at " +
                 copy.string());
-  EXPECT_EQ(vorlane::testing::read_text(copy), old_bytes);
-  EXPECT_EQ(names_in(slot), std::set<std::string>{});  // neither a broken file nor a temporary one
+  EXPECT_EQ(vorlane::testing::read_text(copy), large_old_file());
+  EXPECT_EQ(names_in(slot_), std::set<std::string>{});  // neither a broken file nor a temporary one
 }
 
 // A one-shot fault breaks the new file only: the old file, larger than the cut, goes back whole, and the write
 // after that needs no healing.
-TEST(VirtualDrive, AFaultOnTheNextWriteOnlyLeavesTheOldFileWhole) {
-  TestFolder folder;
-  VirtualDrive drive(folder.path() / "drive", std::chrono::milliseconds(0));
-  drive.attach();
-  const fs::path app = folder.path() / "app";
-  fs::create_directories(app / "library/tables");
-  const auto wav = storage::fixture::pcm16_mono_wav(48000, storage::fixture::sine16(100, 48000, 4096));
-  write_file(app / "library/tables/loop.wav", std::string(wav.begin(), wav.end()));
-  const fs::path slot = folder.path() / "drive/TABLE/TABLE4";
-  const auto old = storage::fixture::pcm16_mono_wav(48000, storage::fixture::sine16(300, 48000, 8192));
-  const std::string old_bytes(old.begin(), old.end());
-  fs::create_directories(slot);
-  write_file(slot / "old.wav", old_bytes);
-  const auto place = [&] {
-    vorlane::testing::RecordingSink sink;
-    return storage::storage_import_wav(app, drive, sink, "table", 4, (app / "library/tables/loop.wav").string(),
-                                       "auto");
-  };
+TEST_F(ADriveWithALoop, AFaultOnTheNextWriteOnlyLeavesTheOldFileWhole) {
+  write_file(slot_ / "old.wav", large_old_file());
 
-  drive.break_next_write_after(1000);
+  drive_.break_next_write_after(1000);
   EXPECT_EQ(place().error(), "read-back failed: unexpected end of file");
-  EXPECT_EQ(names_in(slot), std::set<std::string>{"old.wav"});
-  EXPECT_EQ(vorlane::testing::read_text(slot / "old.wav"), old_bytes);
+  EXPECT_EQ(names_in(slot_), std::set<std::string>{"old.wav"});
+  EXPECT_EQ(vorlane::testing::read_text(slot_ / "old.wav"), large_old_file());
 
   EXPECT_TRUE(place());
-  EXPECT_EQ(names_in(slot), std::set<std::string>{"loop.wav"});
+  EXPECT_EQ(names_in(slot_), std::set<std::string>{"loop.wav"});
 }
 
 }  // namespace
