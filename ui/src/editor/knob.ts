@@ -5,6 +5,7 @@
 import { type ParamDef, paramMax, valueText } from '../params/param-def';
 import { centerValue, dragValue, keyValue, wheelValue } from './knob-input';
 import { paintKnob } from './knob-face';
+import { watchOnScreen } from '../on-screen';
 import type { ControlFace } from './sound-control';
 
 // The knob's drawing units (its canvas at double resolution) and the size it shows at. The drawing scales as a
@@ -46,19 +47,32 @@ export function createKnobFace(def: ParamDef, size: KnobSize, accent: string, io
   let ratio = 0;
   let disabled = false;
   let drawn: number | null = null;
+  // A knob paints only while on screen: the start paints the knobs in view, not all of them, and values that
+  // change off screen cost nothing until they are seen.
+  let onScreen = false;
+  let wanted = 0;
 
-  const draw = (value: number): void => {
-    const wanted = Math.max(2, Math.ceil(window.devicePixelRatio || 1));
-    if (wanted !== ratio) {
-      ratio = wanted;
+  const paint = (): void => {
+    const sharpness = Math.max(2, Math.ceil(window.devicePixelRatio || 1));
+    if (sharpness !== ratio) {
+      ratio = sharpness;
       canvas.width = css * ratio;
       canvas.height = css * ratio;
       ctx = canvas.getContext('2d');
       ctx?.setTransform((css * ratio) / units, 0, 0, (css * ratio) / units, 0, 0);
       drawn = null;
     }
-    if (ctx && drawn !== value) paintKnob(ctx, def, value, units, accent);
-    drawn = value;
+    if (ctx && drawn !== wanted) paintKnob(ctx, def, wanted, units, accent);
+    drawn = wanted;
+  };
+  watchOnScreen(canvas, (shown) => {
+    onScreen = shown;
+    if (shown) paint();
+  });
+
+  const draw = (value: number): void => {
+    wanted = value;
+    if (onScreen) paint();
     canvas.setAttribute('aria-valuenow', String(value));
     canvas.setAttribute('aria-valuetext', valueText(def, value));
   };

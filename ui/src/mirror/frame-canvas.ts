@@ -4,7 +4,7 @@
 import type { FrameBuffer } from './frame-buffer';
 import { OLED_TABLE } from './oled-color';
 import { type PanelView, convertRegion } from './region';
-import { watchOnScreen } from './on-screen';
+import { watchOnScreen } from '../on-screen';
 import { pictureCanvas } from './picture-canvases';
 
 export interface FrameCanvas {

@@ -6,7 +6,7 @@ import { ui } from '../state';
 import { clear, createFrameBuffer } from './frame-buffer';
 import { blitFrame, bindFrameCanvas } from './frame-canvas';
 import { createFrameQueue } from './frame-queue';
-import { countDraw, editPageLive, isOnScreen } from './on-screen';
+import { countDraw, editPageLive, isOnScreen } from '../on-screen';
 import { monitorFigure } from './picture-canvases';
 import { SCOPE_VIEW, createScopeState, drawScopeFrame } from './scope';
 import { createVizFrameRecord, readVizFrame } from './viz-frame-reader';

@@ -3,7 +3,7 @@
 // frame, the newest only, and nothing is drawn while the page cannot be seen.
 
 import { createFrameQueue } from '../mirror/frame-queue';
-import { countDraw, editPageLive } from '../mirror/on-screen';
+import { countDraw, editPageLive } from '../on-screen';
 import { pictureCanvas } from '../mirror/picture-canvases';
 import { hooks } from '../shell';
 import { onUiChange, ui } from '../state';

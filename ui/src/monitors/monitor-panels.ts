@@ -3,7 +3,7 @@
 
 import { type FrameBuffer, clear } from '../mirror/frame-buffer';
 import { type FrameCanvas, bindFrameCanvas, blitFrame } from '../mirror/frame-canvas';
-import { isOnScreen } from '../mirror/on-screen';
+import { isOnScreen } from '../on-screen';
 import { FORMANT_VOWELS, VOWEL_BASELINE, showsVowels } from './filter-view';
 import { type UserTableFrames, createMonitorSet, drawAdsrPanels, drawMonitorFrame, resetTraces } from './monitor-set';
 import { ADSR_VIEWS, ENV_VIEW, FILTER_VIEW, LFO_VIEWS, MOD_VIEWS } from './panel-views';

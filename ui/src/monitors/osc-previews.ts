@@ -1,7 +1,7 @@
 // The OSC A and OSC B wave previews: redrawn when what they show changes, and oscillator A moved by the
 // telemetry only when its drawn value moves (a vector drawing of that size is not cheap).
 
-import { isOnScreen, watchOnScreen } from '../mirror/on-screen';
+import { isOnScreen, watchOnScreen } from '../on-screen';
 import { pictureCanvas } from '../mirror/picture-canvases';
 import { animatedValue, createAnimatedPreviewMemory, resetAnimatedPreview, takeAnimatedRedraw } from './animated-preview';
 import {
