@@ -131,6 +131,10 @@ int GtkShell::run(Bridge& bridge, EventSink& events, const WindowSettings& setti
   g_object_unref(context);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_gone), nullptr);
+  page_.attach(view);
+  // The web process starts with the load: asked for before the window and its menu are built, it starts
+  // while they are.
+  webkit_web_view_load_uri(view, kUiPage);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_role(GTK_WINDOW(window), settings.label);
@@ -156,10 +160,7 @@ int GtkShell::run(Bridge& bridge, EventSink& events, const WindowSettings& setti
   gtk_box_pack_start(GTK_BOX(column), drop_area, TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(window), column);
 
-  page_.attach(view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  // The web process starts with the load; asked for first, it starts while the window is being mapped.
-  webkit_web_view_load_uri(view, kUiPage);
   gtk_widget_show_all(window);
   gtk_widget_grab_focus(GTK_WIDGET(view));
   gtk_main();
