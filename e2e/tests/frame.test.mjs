@@ -18,6 +18,14 @@ after(async () => {
 
 const table = readStrings();
 
+// The pedal's settings lists: how many show a value, and whether all of them are empty and disabled. Without a
+// pedal there is no value to show, so none is made up.
+const settingsLists = (page) =>
+  page.locator('#global-card select').evaluateAll((lists) => ({
+    shown: lists.filter((list) => list.options.length > 0).length,
+    empty: lists.length > 0 && lists.every((list) => list.disabled && list.options.length === 0),
+  }));
+
 test('a fresh start shows EDIT, disconnected, Connect only, the version, and touches no device', async () => {
   const page = await session.openPage();
   assert.equal(await page.locator('#editor').isVisible(), true);
@@ -32,6 +40,7 @@ test('a fresh start shows EDIT, disconnected, Connect only, the version, and tou
   assert.equal(await page.locator('#log-drawer').isVisible(), false);
   assert.equal(await page.locator('#legacy').isVisible(), false);
   assert.equal(await page.locator('#hdr-diag').isVisible(), false);
+  assert.deepEqual(await settingsLists(page), { shown: 0, empty: true });
   // The page has listed the devices and asked for the drive; it never connected: the link is still idle.
   await assert.rejects(session.bridge.call('status_read'), /not connected/);
   assert.deepEqual(page.errors, []);
@@ -87,6 +96,11 @@ test('Connect shows the sound in the header; a recall shows its slot; Disconnect
   assert.notEqual(chip, 'rgba(0, 0, 0, 0)');
   assert.equal(await page.locator('#editor-offline-note').isVisible(), false);
   assert.equal(await page.locator('#hid-storage').isDisabled(), false);
+  const globals = await session.bridge.call('param_get', { ids: [256] });
+  await page.waitForFunction(
+    (value) => document.querySelector('#global-card .field[data-id="256"] select')?.value === value,
+    String(globals[0].value),
+  );
   await waitLog(page, /^\d\d:\d\d:\d\d\.\d{3} {2}connect timing: total \d+ ms/);
   // The virtual pedal starts bypassed with nothing recalled: the EDIT page stands by.
   assert.equal(await page.locator('#editor').getAttribute('data-view'), 'standby');
@@ -109,6 +123,7 @@ test('Connect shows the sound in the header; a recall shows its slot; Disconnect
   assert.equal(await page.locator('#hid-connect').isVisible(), true);
   assert.equal(await page.locator('#editor-offline-note').isVisible(), true);
   assert.equal(await page.locator('#hid-storage').isDisabled(), true);
+  assert.deepEqual(await settingsLists(page), { shown: 0, empty: true });
   await assert.rejects(session.bridge.call('status_read'), /not connected/);
   assert.deepEqual(page.errors, []);
   await page.close();

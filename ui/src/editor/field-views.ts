@@ -82,7 +82,8 @@ function selectField(field: SettingsField, source: FieldSource): FieldView {
   });
   const refresh = (): void => {
     const value = source.value(field.id);
-    const options = fieldOptions(field, value);
+    // Without a value from the pedal the list stays empty: nothing to show, and the start builds no options.
+    const options = value === null ? [] : fieldOptions(field, value);
     // Rebuilt only when the list itself changes (a value outside it adds one option).
     const key = options.map((o) => o.value).join(',');
     if (key !== optionsFor) {
