@@ -60,13 +60,12 @@ export function buildColorTable(cal: OledCalibration): Uint32Array {
     }
     return table;
   }
-  const rBytes = R.map(toByte);
-  const bBytes = B.map(toByte);
-  const gBytes = new Uint8Array(64 * 32);
-  for (let g = 0; g < 64; g++) for (let b = 0; b < 32; b++) gBytes[g * 32 + b] = toByte(leaked(g, b));
-  for (let c = 0; c < 65536; c++) {
-    table[c] = word(rBytes[c >> 11] ?? 0, gBytes[c & 2047] ?? 0, bBytes[c & 31] ?? 0);
-  }
+  // Each part is a whole word with the other channels 0, so an entry is the three parts or-ed together.
+  const rWords = Uint32Array.from(R, (r) => word(toByte(r), 0, 0));
+  const bWords = Uint32Array.from(B, (b) => word(0, 0, toByte(b)));
+  const gWords = new Uint32Array(64 * 32);
+  for (let g = 0; g < 64; g++) for (let b = 0; b < 32; b++) gWords[g * 32 + b] = word(0, toByte(leaked(g, b)), 0);
+  for (let c = 0; c < 65536; c++) table[c] = (rWords[c >> 11] ?? 0) | (gWords[c & 2047] ?? 0) | (bWords[c & 31] ?? 0);
   return table;
 }
 
