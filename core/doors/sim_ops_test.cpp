@@ -3,13 +3,14 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include "core/testing/stdio_process.hpp"
 #include "core/testing/test_folder.hpp"
@@ -262,15 +263,7 @@ TEST_F(SimOps, ChosenStreamFramesArriveAsTheLinkDecodesThemEvenWhileTheStreamsSt
     return app.op("sim.send_stream_frame", {{"stream", stream}, {"payload", payload}});
   };
   ASSERT_EQ(ok(app.op("sim.stall_streams", {{"on", true}})), nullptr);
-  // On a loaded machine a chosen frame sometimes arrives twice (the cause is not found yet): a copy of the event
-  // taken last is skipped, so each check sees the frame it sent.
-  std::map<std::string, Json> last;
-  const auto next_event = [&](const std::string& name) {
-    auto e = app.event(name);
-    while (e && last.contains(name) && *e == last[name]) e = app.event(name);
-    if (e) last[name] = *e;
-    return e;
-  };
+  const auto next_event = [&](const std::string& name) { return app.event(name); };
 
   Json scope = Json::array({11, 200, 0xF8, 0x1F, 77, 0x84});
   for (int i = 0; i < 128; ++i) scope.push_back((i * 37) & 0xFF);
@@ -310,6 +303,27 @@ TEST_F(SimOps, ChosenStreamFramesArriveAsTheLinkDecodesThemEvenWhileTheStreamsSt
   for (const auto& [args, text] : refused) EXPECT_EQ(err(app.op("sim.send_stream_frame", args)), text) << args;
   app.cmd("disconnect");
   EXPECT_EQ(err(send(2, {0, 0, 0, 0, 0, 0})), "the virtual pedal has no host to send to: connect first");
+}
+
+// Standard output carries replies and events from two threads' work: each frame comes out once, in order. (A
+// host starved of time may lose reports, as a real one does; none comes twice.)
+TEST_F(SimOps, ManyChosenFramesArriveOnceEachInOrder) {
+  ASSERT_EQ(ok(app.op("sim.stall_streams", {{"on", true}})), nullptr);
+  constexpr int kFrames = 300;
+  for (int k = 0; k < kFrames; ++k) {
+    // adsr 85 and lfo1_phase 170 mark the frames sent here; lfo1 and lfo2 carry the count.
+    ASSERT_EQ(ok(app.op("sim.send_stream_frame", {{"stream", 2}, {"payload", {k & 0x7F, k >> 7, 85, 0, 170, 0}}})),
+              nullptr);
+  }
+  std::vector<int> seen;
+  for (auto e = app.event("hid://telem-frame"); e; e = app.event("hid://telem-frame", 300ms)) {
+    if ((*e)["adsr"] == 85 && (*e)["lfo1_phase"] == 170) {
+      seen.push_back((*e)["lfo1"].get<int>() + 128 * (*e)["lfo2"].get<int>());
+    }
+  }
+  EXPECT_GT(seen.size(), static_cast<size_t>(kFrames / 2));
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end(), std::greater_equal<>()), seen.end())
+      << "a frame came twice or out of order";
 }
 
 TEST_F(SimOps, AnEjectedDriveRestartsThePedalAfterAWhile) {

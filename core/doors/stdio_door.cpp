@@ -54,6 +54,9 @@ void LineWriter::run(std::stop_token stop) {
 }
 
 int run_stdio(Bridge& bridge, std::istream& in) {
+  // Standard input is tied to standard output, which would flush that stream from this thread before each read,
+  // beside the writer thread that owns it: lines came out twice. The writer flushes what it writes.
+  in.tie(nullptr);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
