@@ -161,6 +161,45 @@ test('a knob turned on the pedal highlights its control; the echo of an on-scree
   assert.equal(await flashes(COMP), first + 1);
 });
 
+test('a knob paints only on screen: a turn on the pedal while it is scrolled away shows once it is back', async () => {
+  // The lowest knob of the cards, and a place at the top of the page that leaves it out of sight.
+  const id = Number(await page.locator('#edit-body .on-card[data-id]:not([hidden]):has(.knob)').last().getAttribute('data-id'));
+  const max = Number(await knob(id).getAttribute('aria-valuemax'));
+  const [low, high] = [Math.floor(max / 4), Math.floor((3 * max) / 4)];
+  const picture = () => knob(id).evaluate((canvas) => canvas.toDataURL());
+  const turn = async (value) => {
+    await session.bridge.op('sim.turn_knob', { id, value });
+    await until(shown.bind(null, id), (v) => v === value, `the pedal turn of id ${id} on screen`);
+  };
+  const showKnob = async (inView) => {
+    await page.evaluate(
+      ([knobId, wanted]) => {
+        const target = wanted ? document.querySelector(`#edit-body .on-card[data-id="${knobId}"] .knob`) : document.getElementById('edit-top');
+        target.scrollIntoView({ block: wanted ? 'center' : 'start' });
+      },
+      [id, inView],
+    );
+    await sleep(200);
+  };
+
+  await showKnob(true);
+  await turn(low);
+  await until(() => knob(id).evaluate((canvas) => canvas.width), (w) => w !== 300, 'the knob painted (a canvas starts 300 wide)');
+  const lowPicture = await picture();
+  await turn(high);
+  await until(picture, (p) => p !== lowPicture, 'the knob painted at its new value');
+  const highPicture = await picture();
+
+  await showKnob(false);
+  const below = await knob(id).evaluate((canvas) => canvas.getBoundingClientRect().top - window.innerHeight);
+  assert.ok(below > 64, `the knob is out of sight (${below} px below the window)`);
+  await turn(low);
+  await sleep(300);
+  assert.equal(await picture(), highPicture, 'nothing painted while out of sight');
+  await showKnob(true);
+  await until(picture, (p) => p === lowPicture, 'the knob painted at the value turned while away');
+});
+
 test('undo and redo by keys; an undo after the pedal changed the knob is skipped; a typed name undoes as one run', async () => {
   const start = await shown(COMP);
   const target = start === 127 ? 0 : 127;
