@@ -131,3 +131,16 @@ export async function connect(page) {
     return name instanceof HTMLInputElement && !name.disabled;
   }, null, { timeout: WAIT_MS, polling: 50 });
 }
+
+// Records every text the busy overlay's progress line shows from now on; progressSeen gives them in order.
+export async function recordProgress(page) {
+  await page.evaluate(() => {
+    window.progressSeen = [];
+    new MutationObserver(() => window.progressSeen.push(document.getElementById('busy-sub').textContent)).observe(
+      document.getElementById('busy-sub'),
+      { childList: true, characterData: true, subtree: true },
+    );
+  });
+}
+
+export const progressSeen = (page) => page.evaluate(() => window.progressSeen);

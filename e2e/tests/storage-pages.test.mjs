@@ -7,7 +7,7 @@ import { mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'nod
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { connect, startSession, text, waitShown, waitText } from '../lib/session.mjs';
+import { connect, progressSeen, recordProgress, startSession, text, waitShown, waitText } from '../lib/session.mjs';
 import { wav } from '../lib/wav.mjs';
 
 let session;
@@ -48,28 +48,17 @@ async function confirmPress(id) {
   await page.click(`#${id}`);
 }
 
-// Every text the busy overlay's progress line showed from now on.
-async function recordProgress() {
-  await page.evaluate(() => {
-    window.progressSeen = [];
-    new MutationObserver(() => window.progressSeen.push(document.getElementById('busy-sub').textContent)).observe(
-      document.getElementById('busy-sub'),
-      { childList: true, characterData: true, subtree: true },
-    );
-  });
-}
-
 test('a library WAV placed into a table slot shows progress and then the slot lists it', async () => {
   putFile(library('tables'), 'sweep.wav', wav({ frames: 4096 }));
   await page.click('#storage-local-refresh-table');
   await row('storage-local-list-table', 'sweep.wav').click();
   await row('storage-slot-list-table', 'TABLE3 (83)').click();
   assert.equal(await text(page, 'storage-note-table'), 'Place “sweep.wav” into TABLE3');
-  await recordProgress();
+  await recordProgress(page);
   await confirmPress('storage-to-slot-table');
   await waitShown(page, 'busy-overlay', false);
   await row('storage-slot-list-table', 'TABLE3 (83)').filter({ hasText: 'sweep.wav' }).waitFor();
-  const seen = await page.evaluate(() => window.progressSeen);
+  const seen = await progressSeen(page);
   assert.ok(seen.some((line) => /\d+%.*KB/.test(line)), `progress lines: ${JSON.stringify(seen)}`);
   assert.deepEqual(readdirSync(slotDir('table', 3)), ['sweep.wav']);
   assert.deepEqual(page.errors, []);
@@ -164,13 +153,13 @@ test('← Firmware: a failed placement shows no guide, a good one shows it with 
   assert.equal(await page.locator('#fw-guide').isVisible(), false);
   await session.bridge.op('sim.break_drive_writes', { after: null });
 
-  await recordProgress();
+  await recordProgress(page);
   await confirmPress('fw-install');
   await waitShown(page, 'fw-guide');
   await waitShown(page, 'busy-overlay', false);
   assert.match(await text(page, 'fw-guide-text'), /^Ready\. Press Eject/);
   await row('fw-device-list', 'fw.bin').waitFor();
-  const seen = await page.evaluate(() => window.progressSeen);
+  const seen = await progressSeen(page);
   assert.ok(seen.some((line) => /\d+%/.test(line)), `progress lines: ${JSON.stringify(seen)}`);
 });
 
@@ -269,7 +258,7 @@ test('a drop while another waits for its kind says so; Cancel gives the WAV its 
 });
 
 test('a 40 MB WAV dropped on the window uploads with moving progress and imports', async () => {
-  await recordProgress();
+  await recordProgress(page);
   // Built in the page, as a browser holds a dropped file: a 16-bit mono WAV at 48 kHz, a slow sine.
   await page.evaluate(() => {
     const bytes = 40 * 1024 * 1024;
@@ -304,7 +293,7 @@ test('a 40 MB WAV dropped on the window uploads with moving progress and imports
   assert.match(lines[0], /^long take\.wav → library\/samples\//);
   await row('storage-local-list-sample', 'long take.wav').waitFor();
   assert.equal(readFileSync(join(library('samples'), 'long take.wav')).length, 40 * 1024 * 1024);
-  const seen = new Set((await page.evaluate(() => window.progressSeen)).filter((line) => /\d+%/.test(line)));
+  const seen = new Set((await progressSeen(page)).filter((line) => /\d+%/.test(line)));
   assert.ok(seen.size > 1, `progress lines: ${JSON.stringify([...seen])}`);
   assert.deepEqual(page.errors, []);
 });

@@ -10,7 +10,7 @@ import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { after, before, test } from 'node:test';
 
-import { startSession, waitLog, waitShown, waitText } from '../lib/session.mjs';
+import { progressSeen, recordProgress, startSession, waitLog, waitShown, waitText } from '../lib/session.mjs';
 
 const VERSION = '99.0.0';
 const PLATFORM = `linux-${process.arch === 'arm64' ? 'aarch64' : 'x86_64'}`;
@@ -45,19 +45,8 @@ let packageBytes = null;
 // install fails its check.
 let signature;
 
-// Watches the busy overlay's progress line; progressSeen() gives the lines with a percentage it showed.
-async function watchProgress() {
-  await page.evaluate(() => {
-    window.progressSeen = [];
-    new MutationObserver(() => window.progressSeen.push(document.getElementById('busy-sub').textContent)).observe(
-      document.getElementById('busy-sub'),
-      { childList: true, characterData: true, subtree: true },
-    );
-  });
-}
-async function progressSeen() {
-  return new Set((await page.evaluate(() => window.progressSeen)).filter((line) => /\d+%/.test(line)));
-}
+// The lines with a percentage the busy overlay's progress line showed since recordProgress.
+const percentSeen = async () => new Set((await progressSeen(page)).filter((line) => /\d+%/.test(line)));
 
 before(async () => {
   key = signingKey();
@@ -109,11 +98,11 @@ test('an update that fails says why and can be tried again, the second try with 
   assert.equal(await page.locator('#hdr-update').isVisible(), true);
 
   packageBytes = randomBytes(3 * 1024 * 1024);
-  await watchProgress();
+  await recordProgress(page);
   await page.click('#hdr-update');
   await waitText(page, 'status-line', 'app update failed: refused to install 99.0.0: the update package does not match its signature');
   await waitShown(page, 'busy-overlay', false);
-  const seen = await progressSeen();
+  const seen = await percentSeen();
   assert.ok(seen.size > 1, `progress lines: ${JSON.stringify([...seen])}`);
   assert.equal(await page.locator('#hdr-update').isVisible(), true);
   assert.deepEqual(page.errors, []);
@@ -129,7 +118,7 @@ test('the badge installs a correctly signed update with progress, then the app r
   const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
   assert.notEqual(sha256(readFileSync(app.program)), sha256(payload));
 
-  await watchProgress();
+  await recordProgress(page);
   await page.click('#hdr-update');
   await waitLog(page, new RegExp(`^[\\d:.]+ {2}app update installed: v${VERSION.replaceAll('.', '\\.')} — restarting`), 120_000);
   // The restart runs the new file in the same process with the same arguments: under --serve (port 0) that is
@@ -137,7 +126,7 @@ test('the badge installs a correctly signed update with progress, then the app r
   const newUrl = await app.nthLine(1, 60_000);
   assert.ok(app.alive(), 'the restarted app is running');
   assert.notEqual(newUrl, app.url);
-  assert.ok((await progressSeen()).size > 1, 'the download showed progress');
+  assert.ok((await percentSeen()).size > 1, 'the download showed progress');
   assert.equal(sha256(readFileSync(app.program)), sha256(payload));
   // The old page lost its bridge with the old run: it says so and where to go, and logs no failed restart.
   await waitText(page, 'busy-text', /^The app restarted with the new version\. .*open the page address it printed/);
