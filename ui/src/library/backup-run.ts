@@ -1,7 +1,8 @@
 // Taking a backup set of some slots: the streams are held off, each slot's meta and image are read, several
-// slots at once (3 tries, 150 ms apart; a slot that cannot be read fails the whole run, and nothing is written), the set goes to the
-// core in one backup_save_all, and is then read back and checked against what the pedal sent. "Backup all
-// slots" takes all 128; before slots are overwritten, the ones about to be are saved the same way.
+// slots at once (3 tries, 150 ms apart; a slot that cannot be read fails the whole run, and nothing is written),
+// the set goes to the core in one backup_save_all, and is then read back and checked against what the pedal
+// sent. "Backup all slots" takes all 128; before slots are overwritten, the ones about to be are saved the same
+// way.
 
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
