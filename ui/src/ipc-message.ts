@@ -2,6 +2,8 @@
 //   page -> core: {"id":7,"cmd":"preset_read","args":{"slot":3}} or {"id":8,"op":"app.version","args":{}}
 //   core -> page: {"id":7,"ok":<result>}, {"id":7,"err":"<text>"} or {"event":"hid://viz-frame","payload":{...}}
 
+import { isRecord, type Parsed } from './common/record';
+
 export type Args = Record<string, unknown>;
 
 export type CoreMessage =
@@ -9,11 +11,6 @@ export type CoreMessage =
   | { readonly kind: 'err'; readonly id: number; readonly error: string }
   | { readonly kind: 'event'; readonly event: string; readonly payload: unknown };
 
-export type Parsed<T> = { readonly ok: true; readonly value: T } | { readonly ok: false; readonly reason: string };
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
 
 function has(record: Record<string, unknown>, key: string): boolean {
   return Object.prototype.hasOwnProperty.call(record, key);

@@ -6,7 +6,7 @@ import { errorText } from '../error-text';
 import { isPickerOpen, setPickerStatus } from '../library';
 import { auditioningText } from '../library/picker';
 import type { PresetMeta } from '../library/records';
-import { shownText } from '../library/shown-text';
+import { shownText } from '../common/text';
 import { isUnsaved, workingImage } from '../preset';
 import { writeBackSnapshot } from '../editor';
 import { log } from '../shell';

@@ -3,7 +3,7 @@
 
 import type { PresetMeta } from '../library/records';
 import { slotNumber } from '../library/preset-codec';
-import { keyed, type UiText } from '../library/ui-text';
+import { keyed, type UiText } from '../common/text';
 import { type BankAssign, bankLetter, slotAt } from './bank-table';
 import { DISPLAY_ORDER, type Footswitch } from './footswitch';
 

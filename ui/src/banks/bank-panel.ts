@@ -4,7 +4,7 @@
 import { byId } from '../dom';
 import { element, paintChip } from '../library/row-parts';
 import { cachedMeta } from '../library';
-import { shownText } from '../library/shown-text';
+import { shownText } from '../common/text';
 import { oledCssColor } from '../mirror/oled-color';
 import { presetColor, workingImage } from '../preset';
 import { ui } from '../state';

@@ -1,7 +1,7 @@
 // The window's notices about files dragged over it ("drag://enter", "drag://over", "drag://drop"): a position
 // in device pixels, and for a drop the files' full paths.
 
-import { isRecord } from '../library/record-fields';
+import { isRecord } from '../common/record';
 
 export interface Point {
   readonly x: number;

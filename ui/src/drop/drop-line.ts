@@ -1,6 +1,6 @@
 // One line of the drop toast (and of the event log): the file and what became of it, red when it failed.
 
-import type { Keyed, UiText } from '../library/ui-text';
+import type { Keyed, UiText } from '../common/text';
 
 export interface DropLine {
   readonly ok: boolean;

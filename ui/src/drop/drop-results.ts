@@ -1,7 +1,7 @@
 // The outcome of import_dropped: one toast line per file, and which lists to refresh.
 
-import type { Parsed } from '../ipc-message';
-import { type Check, isFlag, isText, isTextOrNull, listOf, type RecordOf, recordOf } from '../library/record-fields';
+import type { Parsed } from '../common/record';
+import { type Check, isFlag, isText, isTextOrNull, listOf, type RecordOf, recordOf } from '../common/record';
 import type { StorageKind } from '../storage/records';
 import { type DropLine, errorLine, goodLine } from './drop-line';
 import type { DropKind } from './drop-sort';

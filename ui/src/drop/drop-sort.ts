@@ -1,6 +1,6 @@
 // Sorting the paths of a drop into import items by extension, before anything is imported.
 
-import { keyed } from '../library/ui-text';
+import { keyed } from '../common/text';
 import { type DropLine, errorLine, goodLine } from './drop-line';
 
 export type DropKind = 'preset' | 'table' | 'sample' | 'firmware';

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import type { Keyed } from '../library/ui-text';
+import type { Keyed } from '../common/text';
 import { type DropLine, lineText, logLine } from './drop-line';
 import { type DropResult, parseOpenedFiles, refreshAfterImport, resultLine } from './drop-results';
 import { dropRefused, extension, settleWavs, sortDrop } from './drop-sort';

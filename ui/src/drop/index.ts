@@ -10,7 +10,8 @@ import type { UploadFile } from '../ipc-upload';
 import { hideBusy, holdBackground, hooks, isBusyVisible, log, showBusy, updateBusyProgress } from '../shell';
 import { required } from '../shell/records';
 import { ui } from '../state';
-import { t, uiText } from '../strings';
+import { shownText } from '../common/text';
+import { t } from '../strings';
 import { currentTableMethod, refreshFirmwareLocal, refreshLocalList } from '../storage';
 import { dragPosition, dropNotice, type Point } from './drag-notice';
 import { type DropLine, lineText, logLine, TOAST_MS } from './drop-line';
@@ -61,7 +62,7 @@ function showToast(lines: readonly DropLine[]): void {
     ...lines.map((line) => {
       const el = document.createElement('div');
       el.className = line.ok ? 'toast-line' : 'toast-line error';
-      el.textContent = lineText(line, uiText);
+      el.textContent = lineText(line, shownText);
       return el;
     }),
   );
@@ -74,7 +75,7 @@ function showToast(lines: readonly DropLine[]): void {
 
 function report(lines: readonly DropLine[]): void {
   if (lines.length === 0) return;
-  for (const line of lines) log(logLine(line, uiText));
+  for (const line of lines) log(logLine(line, shownText));
   showToast(lines);
 }
 
@@ -83,7 +84,7 @@ let answerKind: ((kind: WavKind | null) => void) | null = null;
 // The kind dialog: Table or Sample for all the WAV files of the drop; null when it was canceled.
 function askKind(wavs: readonly string[]): Promise<WavKind | null> {
   const modal = byId('drop-kind-modal', HTMLDivElement);
-  byId('drop-kind-msg', HTMLParagraphElement).textContent = uiText(kindQuestion(wavs));
+  byId('drop-kind-msg', HTMLParagraphElement).textContent = shownText(kindQuestion(wavs));
   modal.hidden = false;
   const release = holdBackground();
   byId('drop-kind-sample', HTMLButtonElement).focus();

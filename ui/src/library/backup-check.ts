@@ -4,7 +4,7 @@
 import { imageChecksum } from './image-checksum';
 import type { ManifestSlot } from './manifest';
 import type { BackupFile } from './records';
-import { keyed, type UiText } from './ui-text';
+import { keyed, type UiText } from '../common/text';
 
 export interface BackupCheck {
   readonly slots: number;

@@ -7,14 +7,14 @@ import { log, reportFailure } from '../shell';
 import { required } from '../shell/records';
 import { ui } from '../state';
 import { t } from '../strings';
-import { ArmedPress } from './armed-button';
+import { ArmedPress } from '../common/two-press';
 import { backupCheckText } from './backup-check';
 import { takeBackup } from './backup-run';
 import { listDate } from './date-text';
 import { manifestSlotCount } from './manifest';
 import { type BackupInfo, parseBackupList } from './records';
 import { element } from './row-parts';
-import { setText, shownText } from './shown-text';
+import { setText, shownText } from '../common/text';
 import { backupDone, backupReading, FAILED, SLOT_COUNT } from './status-texts';
 
 const ALL_SLOTS = Array.from({ length: SLOT_COUNT }, (_, slot) => slot);

@@ -3,7 +3,7 @@
 
 import { type BankAssign, bankLetter } from '../banks/bank-table';
 import { FOOTSWITCH_NAMES, positionSwitch } from '../banks/footswitch';
-import { keyed, type UiText } from './ui-text';
+import { keyed, type UiText } from '../common/text';
 
 export interface Badge {
   readonly text: UiText;

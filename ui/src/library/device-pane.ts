@@ -10,7 +10,7 @@ import { type Row, RowList } from './row-list';
 import { badge, slotRowElement } from './row-parts';
 import { allSlots, readInOrder } from './ordered-reads';
 import type { PresetMeta } from './records';
-import { setText } from './shown-text';
+import { setText } from '../common/text';
 import { cacheMeta, cachedMeta } from './slot-cache';
 import { readMeta } from './slot-reads';
 import { slotRow } from './slot-row';

@@ -16,7 +16,7 @@ import { overwriteLoaded } from './library-saves';
 import { libraryEntries, listLibrary, onLibraryListed } from './library-store';
 import { saveAsFooter } from './picker';
 import { RestoreDialog } from './restore-dialog';
-import { shownText } from './shown-text';
+import { shownText } from '../common/text';
 import { onSlotChange, slotWritten } from './slot-cache';
 import { cancelPicker, isPickerOpen, openPicker, wirePicker } from './slot-picker';
 import { editedSlot, syncMarks } from './sync-badges';

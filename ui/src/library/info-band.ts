@@ -6,7 +6,7 @@ import { codec } from './codec';
 import { entryInfo, INFO_EMPTY, type InfoLine, slotInfo } from './info-lines';
 import type { LibraryEntry, PresetMeta } from './records';
 import { badge, badgeBox, chip, element } from './row-parts';
-import { shownText } from './shown-text';
+import { shownText } from '../common/text';
 import { slotRow } from './slot-row';
 
 function line(info: InfoLine): HTMLDivElement {

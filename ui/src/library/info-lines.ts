@@ -5,7 +5,7 @@ import { infoDate, NO_DATE } from './date-text';
 import { listName, type PresetCodec, slotNumber } from './preset-codec';
 import type { LibraryEntry } from './records';
 import type { SlotRow } from './slot-row';
-import { keyed, type UiText } from './ui-text';
+import { keyed, type UiText } from '../common/text';
 
 export interface InfoLine {
   readonly color: number | null;

@@ -8,7 +8,7 @@ import { log, reportFailure } from '../shell';
 import { filterNameInput } from '../shell/name-filter';
 import { setLoadedLibraryFile, ui } from '../state';
 import { t } from '../strings';
-import { ArmedPress } from './armed-button';
+import { ArmedPress } from '../common/two-press';
 import { codec } from './codec';
 import { libraryRow } from './library-row';
 import { fileNameOf, libraryEntries, listLibrary, onLibraryListed } from './library-store';
@@ -18,9 +18,9 @@ import type { LibraryEntry } from './records';
 import { renameCall } from './rename';
 import { RowList } from './row-list';
 import { libraryRowElement } from './row-parts';
-import { shownText } from './shown-text';
+import { shownText } from '../common/text';
 import { LIST_FAILED } from './status-texts';
-import { keyed } from './ui-text';
+import { keyed } from '../common/text';
 
 export interface LibraryPaneHooks {
   // The user chose another entry, or the selection went with a new list.

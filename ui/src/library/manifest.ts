@@ -7,7 +7,7 @@
 import { backupFileName } from './backup-name';
 import { imageChecksum } from './image-checksum';
 import type { Image, PresetCodec } from './preset-codec';
-import { isRecord } from './record-fields';
+import { isRecord } from '../common/record';
 
 export interface SlotRead {
   readonly slot: number;

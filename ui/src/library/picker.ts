@@ -2,7 +2,7 @@
 
 import { listName } from './preset-codec';
 import type { PresetMeta } from './records';
-import { keyed, type UiText } from './ui-text';
+import { keyed, type UiText } from '../common/text';
 
 export interface PickerOptions {
   readonly offerLibrary: boolean;

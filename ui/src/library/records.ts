@@ -1,7 +1,7 @@
 // The records of the library page: slot metas, library entries and backup sets as the core gives them.
 
-import type { Parsed } from '../ipc-message';
-import { isCount, isFlag, isImage, isText, isU16, isU8, listOf, type RecordOf, recordOf } from './record-fields';
+import type { Parsed } from '../common/record';
+import { isCount, isFlag, isImage, isText, isU16, isU8, listOf, type RecordOf, recordOf } from '../common/record';
 
 const PRESET_META = { slot: isU8, exists: isFlag, name: isText, color: isU16 };
 const LIBRARY_ENTRY = { file_name: isText, path: isText, vps: isImage, modified_ms: isCount };

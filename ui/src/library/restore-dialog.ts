@@ -7,7 +7,7 @@ import { invoke } from '../ipc';
 import { holdBackground, log, reportFailure } from '../shell';
 import { required } from '../shell/records';
 import { t } from '../strings';
-import { ArmedPress } from './armed-button';
+import { ArmedPress } from '../common/two-press';
 import { manifestSlots } from './manifest';
 import { slotNumber } from './preset-codec';
 import { type BackupInfo, parseBackupFiles } from './records';
@@ -25,7 +25,7 @@ import {
 import { RowList } from './row-list';
 import { chip, element } from './row-parts';
 import { beforeRestoreSuffix, safetyBackup } from './safety-backup';
-import { setText, shownText, shownTexts } from './shown-text';
+import { setText, shownText, shownTexts } from '../common/text';
 import { slotWritten } from './slot-cache';
 import { readFailed } from './status-texts';
 

@@ -8,7 +8,7 @@ import { imageChecksum } from './image-checksum';
 import type { ManifestSlot } from './manifest';
 import { listName } from './preset-codec';
 import type { BackupFile } from './records';
-import { keyed, type UiText } from './ui-text';
+import { keyed, type UiText } from '../common/text';
 
 export type RestoreState = 'ready' | 'missing' | 'changed' | 'empty';
 

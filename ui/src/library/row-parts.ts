@@ -4,7 +4,7 @@
 import { oledCssColor } from '../mirror/oled-color';
 import type { Badge } from './badges';
 import type { LibraryRow } from './library-row';
-import { shownText } from './shown-text';
+import { shownText } from '../common/text';
 import type { SlotRow } from './slot-row';
 
 export function element<K extends keyof HTMLElementTagNameMap>(

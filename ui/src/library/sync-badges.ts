@@ -7,7 +7,7 @@ import { codec } from './codec';
 import type { LibraryEntry } from './records';
 import { cachedImages, cachedMetas } from './slot-cache';
 import { type SyncStatus, syncStatuses } from './sync-status';
-import { keyed } from './ui-text';
+import { keyed } from '../common/text';
 
 const BADGES: Readonly<Record<SyncStatus, Badge | null>> = {
   edited: { text: keyed('sync.edited'), title: keyed('sync.edited.title') },

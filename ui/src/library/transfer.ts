@@ -2,7 +2,7 @@
 
 import { listName, type PresetCodec } from './preset-codec';
 import type { LibraryEntry, PresetMeta } from './records';
-import { keyed, type UiText } from './ui-text';
+import { keyed, type UiText } from '../common/text';
 
 export interface TransferInput {
   readonly synced: boolean;

@@ -1,6 +1,6 @@
 // The HID device list from the core, and which of its devices is the pedal.
 
-import type { Parsed } from '../ipc-message';
+import type { Parsed } from '../common/record';
 
 export interface HidDeviceInfo {
   readonly vendor_id: number;

@@ -2,7 +2,7 @@
 // is refused with a reason instead of being half-used.
 
 import type { BankAssign } from '../banks/bank-table';
-import type { Parsed } from '../ipc-message';
+import type { Parsed } from '../common/record';
 import { IMAGE_SIZE } from '../preset';
 
 export interface DeviceInfo {

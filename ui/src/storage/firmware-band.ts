@@ -4,7 +4,7 @@
 import { byId } from '../dom';
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
-import { ARMED_TEXT_MS, DISARMED, press, type TwoPress } from '../library/two-press';
+import { ARMED_TEXT_MS, DISARMED, press, type TwoPress } from '../common/two-press';
 import {
   afterFirmwareEject,
   duringFirmwareEject,
@@ -17,7 +17,8 @@ import {
 } from '../shell';
 import { required } from '../shell/records';
 import { ui } from '../state';
-import { t, uiText } from '../strings';
+import { shownText } from '../common/text';
+import { t } from '../strings';
 import { FW_DEVICE_EMPTY, FW_GUIDE_TEXT, FW_LOCAL_EMPTY, fwButtons, fwCurrent, fwRow, guideShown } from './firmware';
 import { listRow, markSelected, noteRow } from './list-rows';
 import { type FwEntry, parseFwEntries } from './records';
@@ -38,7 +39,7 @@ export function wireFirmware(): FirmwareBand {
   const install = byId('fw-install', HTMLButtonElement);
   const note = byId('fw-note', HTMLParagraphElement);
   const guide = byId('fw-guide', HTMLDivElement);
-  byId('fw-guide-text', HTMLParagraphElement).textContent = uiText(FW_GUIDE_TEXT);
+  byId('fw-guide-text', HTMLParagraphElement).textContent = shownText(FW_GUIDE_TEXT);
 
   let selected: FwEntry | null = null;
   let installArmed: TwoPress = DISARMED;
@@ -48,7 +49,7 @@ export function wireFirmware(): FirmwareBand {
   function render(): void {
     const b = fwButtons({ selected, installArmed, clearArmed }, performance.now());
     install.disabled = !b.install;
-    note.textContent = b.note === null ? '' : uiText(b.note);
+    note.textContent = b.note === null ? '' : shownText(b.note);
     note.classList.toggle('warn', b.warn);
     markSelected(localList, selected ? (localRows.get(selected) ?? null) : null);
   }
@@ -59,17 +60,17 @@ export function wireFirmware(): FirmwareBand {
 
   const rowOf = (e: FwEntry, onSelect: (() => void) | null): HTMLLIElement => {
     const r = fwRow(e);
-    return listRow({ name: r.file, detail: { text: uiText(r.detail), error: r.error } }, onSelect);
+    return listRow({ name: r.file, detail: { text: shownText(r.detail), error: r.error } }, onSelect);
   };
 
   async function refreshDevice(): Promise<void> {
     if (ui.mountedDrive === null) return;
     const version = fwCurrent(ui.deviceInfo ? firmwareVersion(ui.deviceInfo) : null, lastFirmware());
-    current.textContent = version === null ? '' : uiText(version);
+    current.textContent = version === null ? '' : shownText(version);
     deviceList.replaceChildren();
     try {
       const entries = required(parseFwEntries(await invoke('storage_fw_status')));
-      if (entries.length === 0) deviceList.append(noteRow(uiText(FW_DEVICE_EMPTY)));
+      if (entries.length === 0) deviceList.append(noteRow(shownText(FW_DEVICE_EMPTY)));
       for (const e of entries) deviceList.append(rowOf(e, null));
     } catch (e) {
       log(`storage_fw_status failed: ${errorText(e)}`);
@@ -84,7 +85,7 @@ export function wireFirmware(): FirmwareBand {
     render();
     try {
       const entries = required(parseFwEntries(await invoke('storage_fw_local_list')));
-      if (entries.length === 0) localList.append(noteRow(uiText(FW_LOCAL_EMPTY)));
+      if (entries.length === 0) localList.append(noteRow(shownText(FW_LOCAL_EMPTY)));
       for (const e of entries) {
         const row = rowOf(e, () => {
           selected = e;

@@ -1,7 +1,7 @@
 // The FIRMWARE page: image rows, the pedal's version in the head, the action note and the install guide.
 
-import { keyed, type UiText } from '../library/ui-text';
-import { armedShowing, type TwoPress } from '../library/two-press';
+import { keyed, type UiText } from '../common/text';
+import { armedShowing, type TwoPress } from '../common/two-press';
 import type { FwEntry } from './records';
 
 export interface FwRow {

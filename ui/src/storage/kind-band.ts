@@ -4,7 +4,7 @@
 import { byId } from '../dom';
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
-import { ARMED_TEXT_MS, DISARMED, press, type TwoPress } from '../library/two-press';
+import { ARMED_TEXT_MS, DISARMED, press, type TwoPress } from '../common/two-press';
 import {
   saveUserWavePictures,
   type UserSamplePicture,
@@ -13,7 +13,8 @@ import {
 import { hideBusy, log, reportFailure, showBusy, writeSetting } from '../shell';
 import { required } from '../shell/records';
 import { ui } from '../state';
-import { t, uiText } from '../strings';
+import { shownText } from '../common/text';
+import { t } from '../strings';
 import { listRow, markSelected, noteRow } from './list-rows';
 import { dropPreviews, schedulePreviews } from './preview-queue';
 import { type LocalWavEntry, parseLocalWavs, parseStorageSlots, type StorageKind, type StorageSlot } from './records';
@@ -79,7 +80,7 @@ export function wireKind(kind: StorageKind, methodOf: MethodOf): KindBand {
     toLib.disabled = !b.toLibrary;
     toSlot.disabled = !b.toSlot;
     del.disabled = !b.del;
-    note.textContent = b.note === null ? '' : uiText(b.note);
+    note.textContent = b.note === null ? '' : shownText(b.note);
     note.classList.toggle('warn', b.warn);
     markSelected(slotList, sel ? (slotRows.get(sel.slot) ?? null) : null);
     markSelected(localList, selLocal ? (localRows.get(selLocal) ?? null) : null);
@@ -156,8 +157,8 @@ export function wireKind(kind: StorageKind, methodOf: MethodOf): KindBand {
         {
           label: r.label,
           name: r.file,
-          detail: r.detail && { text: uiText(r.detail.text), error: r.detail.error, title: r.detail.title },
-          warning: r.extra && uiText(r.extra),
+          detail: r.detail && { text: shownText(r.detail.text), error: r.detail.error, title: r.detail.title },
+          warning: r.extra && shownText(r.extra),
         },
         () => {
           selectSlot(s);
@@ -187,11 +188,11 @@ export function wireKind(kind: StorageKind, methodOf: MethodOf): KindBand {
       status.textContent = `library failed: ${errorText(e)}`;
       return;
     }
-    if (entries.length === 0) localList.append(noteRow(uiText(LOCAL_EMPTY)));
+    if (entries.length === 0) localList.append(noteRow(shownText(LOCAL_EMPTY)));
     const jobs = entries.flatMap((entry) => {
       const r = localRow(kind, entry);
       const row = listRow(
-        { name: r.file, detail: { text: uiText(r.detail.text), error: r.detail.error, title: r.detail.title } },
+        { name: r.file, detail: { text: shownText(r.detail.text), error: r.detail.error, title: r.detail.title } },
         () => {
           selectLocal(entry);
         },

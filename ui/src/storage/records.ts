@@ -1,6 +1,6 @@
 // The records of the storage and firmware pages as the core gives them.
 
-import type { Parsed } from '../ipc-message';
+import type { Parsed } from '../common/record';
 import {
   type Check,
   isCount,
@@ -13,7 +13,7 @@ import {
   listOf,
   type RecordOf,
   recordOf,
-} from '../library/record-fields';
+} from '../common/record';
 
 export type StorageKind = 'table' | 'sample';
 

@@ -1,7 +1,7 @@
 // The rows of the storage page: the drive's ten slots of a kind and the library's WAV files.
 
 import { EMPTY_SLOT } from '../library/preset-codec';
-import { keyed, type UiText } from '../library/ui-text';
+import { keyed, type UiText } from '../common/text';
 import { durationText } from './duration';
 import { importDescription } from './import-description';
 import { noteName, pitchFromComment } from './note-name';

@@ -1,7 +1,7 @@
 // The action column of a storage kind: which buttons are enabled and what the note between the panes says.
 
-import { keyed, type UiText } from '../library/ui-text';
-import { armedShowing, type TwoPress } from '../library/two-press';
+import { keyed, type UiText } from '../common/text';
+import { armedShowing, type TwoPress } from '../common/two-press';
 import type { LocalWavEntry, StorageKind, StorageSlot } from './records';
 import { slotLabel } from './slot-rows';
 

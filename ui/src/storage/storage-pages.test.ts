@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { DISARMED, press } from '../library/two-press';
+import { DISARMED, press } from '../common/two-press';
 import { fwButtons, fwCurrent, fwRow, guideShown } from './firmware';
 import type { FwEntry, LocalWavEntry, SlotWavInfo, StorageSlot } from './records';
 import { deviceSlotRow, localRow, userWaves } from './slot-rows';

@@ -1,8 +1,8 @@
 // What the pedal will get from a WAV file (storage_local_preview, storage_slot_preview), and the pictures made
 // of it: a table's 64 frames, a sample's peak overview.
 
-import type { Parsed } from '../ipc-message';
-import { isRecord } from '../library/record-fields';
+import type { Parsed } from '../common/record';
+import { isRecord } from '../common/record';
 import { sampleOverview, tableToMorphFrames } from '../monitors/user-waves';
 import type { SampleOverview } from '../monitors/wave-tables';
 import type { StorageKind } from './records';

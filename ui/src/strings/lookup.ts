@@ -1,6 +1,5 @@
 // Looking up a text of the table and filling its placeholders.
 
-import type { UiText } from '../library/ui-text';
 import { STRINGS, type StringKey } from './table';
 
 export type StringArgs = Readonly<Record<string, string | number>>;
@@ -18,9 +17,4 @@ export function lookup(table: Readonly<Record<string, string>>, key: string, arg
 
 export function t(key: StringKey, args?: StringArgs): string {
   return lookup(STRINGS, key, args);
-}
-
-// A text as a page's logic decided it: a fixed text as it stands, a keyed one looked up.
-export function uiText(text: UiText): string {
-  return typeof text === 'string' ? text : lookup(STRINGS, text.key, text.args);
 }

@@ -6,7 +6,7 @@ import { byId } from '../dom';
 import { errorText } from '../error-text';
 import { shell } from '../ipc';
 import { hideBusy, holdBackground, hooks, log, reportFailure, showBusy, updateBusyProgress } from '../shell';
-import { uiText } from '../strings';
+import { shownText } from '../common/text';
 import {
   CHECK_DELAY_MS,
   checked,
@@ -32,14 +32,14 @@ function showBadge(): void {
   const shown = updateBadge(flow);
   badge.hidden = shown === null;
   badge.textContent = shown?.text ?? '';
-  badge.title = shown ? uiText(shown.title) : '';
+  badge.title = shown ? shownText(shown.title) : '';
 }
 
 function openDialog(): void {
   const u = flow.available;
   if (!u) return;
   const dialog = updateDialog(u);
-  byId('update-msg', HTMLParagraphElement).textContent = uiText(dialog.message);
+  byId('update-msg', HTMLParagraphElement).textContent = shownText(dialog.message);
   // Release notes come from the published manifest: shown as text, never as markup.
   const notes = byId('update-notes', HTMLParagraphElement);
   notes.textContent = dialog.notes ?? '';
@@ -63,7 +63,7 @@ async function runUpdate(): Promise<void> {
   const started = startUpdate(flow);
   if (started.busy === null) return;
   flow = started.flow;
-  showBusy(uiText(started.busy));
+  showBusy(shownText(started.busy));
   try {
     const version = await shell.installUpdate((notice) => {
       const step = progressed(flow, notice);
@@ -82,7 +82,7 @@ async function runUpdate(): Promise<void> {
   shell.restart().catch((e: unknown) => {
     const ended = restartEnded(errorText(e));
     if ('restarted' in ended) {
-      showBusy(uiText(ended.restarted));
+      showBusy(shownText(ended.restarted));
       return;
     }
     hideBusy();

@@ -3,7 +3,7 @@
 
 import type { AvailableUpdate, UpdateProgress } from '../ipc-update';
 import { CORE_CLOSED } from '../ipc-transport';
-import { keyed, type UiText } from '../library/ui-text';
+import { keyed, type UiText } from '../common/text';
 
 export interface UpdateFlow {
   readonly available: AvailableUpdate | null;

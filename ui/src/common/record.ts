@@ -1,7 +1,8 @@
 // Checking the core's results where they enter: each record is declared as its keys with a check per field, and
 // anything of another shape is refused with a reason instead of being half-used.
 
-import type { Parsed } from '../ipc-message';
+// The outcome of checking outside input: the value, or why it was refused.
+export type Parsed<T> = { readonly ok: true; readonly value: T } | { readonly ok: false; readonly reason: string };
 
 export type Check<T> = (v: unknown) => v is T;
 type Checked<C> = C extends Check<infer T> ? T : never;

@@ -1,0 +1,101 @@
+import { describe, expect, it, vi } from 'vitest';
+import { Emitter } from './emitter';
+import { Runs, Scope } from './scope';
+
+describe('Scope', () => {
+  it('disposes last-in first-out, once', () => {
+    const order: string[] = [];
+    const s = new Scope();
+    s.add(() => order.push('a'));
+    s.add(() => order.push('b'));
+    const c = s.child();
+    c.add(() => order.push('child'));
+    s.dispose();
+    s.dispose();
+    expect(order).toEqual(['child', 'b', 'a']);
+    expect(s.live).toBe(false);
+    expect(c.live).toBe(false);
+  });
+
+  it('undoes at once what is added after it was disposed', () => {
+    const s = new Scope();
+    s.dispose();
+    const undone = vi.fn();
+    s.add(undone);
+    expect(undone).toHaveBeenCalledOnce();
+  });
+
+  it('a child disposed early leaves its parent and is not disposed twice', () => {
+    const s = new Scope();
+    const c = s.child();
+    const undone = vi.fn();
+    c.add(undone);
+    c.dispose();
+    s.dispose();
+    expect(undone).toHaveBeenCalledOnce();
+  });
+
+  it('clears its timers and emitter subscriptions', () => {
+    vi.useFakeTimers();
+    try {
+      const s = new Scope();
+      const fired = vi.fn();
+      s.timeout(fired, 10);
+      s.interval(fired, 5);
+      const e = new Emitter<{ tick: [number] }>();
+      s.on(e, 'tick', fired);
+      expect(e.listenerCount('tick')).toBe(1);
+      s.dispose();
+      vi.advanceTimersByTime(50);
+      e.emit('tick', 1);
+      expect(fired).not.toHaveBeenCalled();
+      expect(e.listenerCount('tick')).toBe(0);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+});
+
+describe('Runs', () => {
+  it('a new run ends the one before it; stop ends the current one', () => {
+    const owner = new Scope();
+    const runs = new Runs(owner);
+    const first = runs.start();
+    const second = runs.start();
+    expect(first.live).toBe(false);
+    expect(second.live).toBe(true);
+    runs.stop();
+    expect(second.live).toBe(false);
+    const third = runs.start();
+    owner.dispose();
+    expect(third.live).toBe(false);
+  });
+});
+
+describe('Emitter', () => {
+  it('delivers in order, unsubscribes, and once() fires once', () => {
+    const e = new Emitter<{ slot: [number]; none: [] }>();
+    const seen: string[] = [];
+    const off = e.on('slot', (n) => seen.push(`a${n}`));
+    e.once('slot', (n) => seen.push(`once${n}`));
+    e.on('none', () => seen.push('none'));
+    e.emit('slot', 1);
+    off();
+    e.emit('slot', 2);
+    e.emit('none');
+    expect(seen).toEqual(['a1', 'once1', 'none']);
+  });
+
+  it('a listener removed during delivery still gets the current event, not the next', () => {
+    const e = new Emitter<{ x: [] }>();
+    const got = vi.fn();
+    let offB = (): void => undefined;
+    e.on('x', () => {
+      offB();
+    });
+    offB = e.on('x', got);
+    e.emit('x');
+    e.emit('x');
+    expect(got).toHaveBeenCalledOnce();
+  });
+});
