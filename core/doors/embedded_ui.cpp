@@ -7,7 +7,7 @@
 namespace vorlane::doors {
 
 std::string_view mime_type_for(std::string_view path) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kTypes = {{
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kTypes = {{
       {".html", "text/html; charset=utf-8"},
       {".js", "text/javascript; charset=utf-8"},
       {".css", "text/css; charset=utf-8"},
@@ -15,6 +15,8 @@ std::string_view mime_type_for(std::string_view path) {
       {".png", "image/png"},
       {".ico", "image/x-icon"},
       {".json", "application/json"},
+      {".woff2", "font/woff2"},
+      {".txt", "text/plain; charset=utf-8"},
   }};
   for (const auto& [extension, type] : kTypes) {
     if (path.ends_with(extension)) return type;

@@ -3,6 +3,7 @@
 // the mount poll, the update check) is wired just after that picture is painted, or earlier by whatever needs
 // it. Nothing connects to the pedal until the user presses Connect.
 
+import './fonts/glyph-faces.css';
 import './theme.css';
 import './style.css';
 import './shell/shell.css';
