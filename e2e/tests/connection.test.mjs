@@ -59,7 +59,11 @@ async function disconnect(page) {
   await waitText(page, 'conn-state', table.get('conn.disconnected'));
 }
 
-const statusLines = (page) => page.locator('#status-line .status-entry.error').allTextContents();
+// The core's text of each failure on the status line: below its sentence, or alone when it has none.
+const statusLines = (page) =>
+  page.locator('#status-line .status-entry.error').evaluateAll((entries) =>
+    entries.map((entry) => (entry.querySelector('.status-detail') ?? entry).textContent),
+  );
 
 async function pedalListed() {
   const devices = await session.bridge.call('list_hid_devices');

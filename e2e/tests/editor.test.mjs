@@ -308,7 +308,7 @@ test('Overwrite stores the typed name and clears the unsaved mark; a failed pres
   await waitShown(page, 'confirm-modal');
   await session.bridge.op('sim.set_faults', { status: 3 });
   await page.click('#confirm-ok');
-  await waitText(page, 'status-line', new RegExp(`^preset_write \\(slot ${SLOT}\\) failed: .+`));
+  await waitText(page, 'status-line', new RegExp(`preset_write \\(slot ${SLOT}\\) failed: .+$`));
   await session.bridge.op('sim.set_faults', {});
   assert.equal(await page.locator('#hdr-dirty').isVisible(), true);
   assert.equal((await session.bridge.call('preset_meta_read', { slot: SLOT })).name, 'STORED NAME');
@@ -441,7 +441,7 @@ test('Apply with only a global setting staged sends one param_set and no image; 
   assert.equal(await field.evaluate((el) => el.classList.contains('staged')), true);
   await session.bridge.op('sim.set_faults', { status: 3 });
   await page.click('#settings-apply');
-  await waitText(page, 'status-line', /^param_set \(apply\) failed: .+/);
+  await waitText(page, 'status-line', /param_set \(apply\) failed: .+$/);
   await session.bridge.op('sim.set_faults', {});
   assert.equal(await field.evaluate((el) => el.classList.contains('staged')), true);
   assert.equal(await pedal(256), globals[0].value);
@@ -461,7 +461,7 @@ test('a refused param_set puts the knob back to the pedal\'s value and says why 
   await session.bridge.op('sim.set_faults', { status: 3 });
   try {
     await page.keyboard.press(held < 127 ? 'ArrowUp' : 'ArrowDown');
-    await waitText(page, 'status-line', /^param_set \(cell\) failed: .+/);
+    await waitText(page, 'status-line', /param_set \(cell\) failed: .+$/);
   } finally {
     await session.bridge.op('sim.set_faults', {});
   }

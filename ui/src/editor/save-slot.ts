@@ -19,7 +19,7 @@ export async function saveIntoSlot(slot: number): Promise<boolean> {
   try {
     await invoke('preset_write', { slot, vps: image });
   } catch (e) {
-    reportFailure(`preset_write (slot ${slot}) failed: ${errorText(e)}`);
+    reportFailure(`preset_write (slot ${slot}) failed: ${errorText(e)}`, { op: 'save', slot });
     return false;
   }
   if (slot === ui.currentSlot) setBaseline(image);

@@ -118,7 +118,7 @@ export class BackupsBand {
     } catch (e) {
       setText(status, FAILED);
       status.classList.add('failed');
-      reportFailure(`backup failed: ${errorText(e)}`);
+      reportFailure(`backup failed: ${errorText(e)}`, { op: 'backup' });
     } finally {
       this.running = false;
       this.refreshButtons();

@@ -2,6 +2,7 @@
 // error colour. The event log is a hidden developer drawer, so a failure shown only there would go unseen.
 // Each line goes after its time or on a click.
 
+import { type FailureContext, failureSentence } from '../common/failure-text';
 import { byId } from '../dom';
 import { log } from './event-log';
 
@@ -10,24 +11,44 @@ const MAX_LINES = 4;
 
 export type Outcome = 'error' | 'ok';
 
-export function showStatus(text: string, outcome: Outcome): void {
+function addEntry(outcome: Outcome, title: string, fill: (entry: HTMLDivElement) => void): void {
   const area = byId('status-line', HTMLDivElement);
-  const line = document.createElement('div');
-  line.className = `status-entry ${outcome}`;
-  line.textContent = text;
-  line.title = text;
-  if (outcome === 'error') line.setAttribute('role', 'alert');
+  const entry = document.createElement('div');
+  entry.className = `status-entry ${outcome}`;
+  fill(entry);
+  entry.title = title;
+  if (outcome === 'error') entry.setAttribute('role', 'alert');
   const remove = (): void => {
-    line.remove();
+    entry.remove();
   };
-  line.addEventListener('click', remove);
+  entry.addEventListener('click', remove);
   window.setTimeout(remove, SHOW_MS);
-  area.append(line);
+  area.append(entry);
   while (area.children.length > MAX_LINES) area.firstElementChild?.remove();
 }
 
-// A failure of an action the user started: the log line, and the same text where the user sees it.
-export function reportFailure(text: string): void {
+export function showStatus(text: string, outcome: Outcome): void {
+  addEntry(outcome, text, (entry) => {
+    entry.textContent = text;
+  });
+}
+
+// A failure of an action the user started: the log line with the exact text, and where the user sees it the
+// plain sentence of what happened, with that text quieter below it (a text no sentence knows shows alone).
+export function reportFailure(text: string, context?: FailureContext): void {
   log(text);
-  showStatus(text, 'error');
+  const sentence = failureSentence(text, context);
+  if (sentence === null) {
+    showStatus(text, 'error');
+    return;
+  }
+  addEntry('error', text, (entry) => {
+    const said = document.createElement('div');
+    said.className = 'status-sentence';
+    said.textContent = sentence;
+    const detail = document.createElement('div');
+    detail.className = 'status-detail';
+    detail.textContent = text;
+    entry.append(said, detail);
+  });
 }
