@@ -106,6 +106,9 @@ Result<std::unique_ptr<GtkShell>> GtkShell::open() {
         "cannot open the window: no display could be opened (DISPLAY or WAYLAND_DISPLAY); "
         "--serve shows the app in a browser instead");
   }
+  // The page is dark: a light menu bar above it would be the brightest thing in the window. Themes without a
+  // dark variant keep their own look.
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
   return std::unique_ptr<GtkShell>(new GtkShell());
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The native window under Xvfb: title, size and minimum size, the page ready, Undo and Redo by accelerator and
-# by mouse, files dragged from another window (drag-source.py), and a screenshot of the rendered page.
+# by mouse, files dragged from another window (drag-source.py), and a screenshot of the rendered page under a
+# dark menu bar.
 #   window-smoke.sh <vorlane-librarian> <folder for the screenshot and logs>
 # Test-only settings: WEBKIT_DISABLE_DMABUF_RENDERER=1 (Xvfb has no GPU buffers to share; WebKit then draws
 # nothing), ASAN_OPTIONS=detect_leaks=0 (GTK and fontconfig keep their caches to the end).
@@ -112,4 +113,7 @@ import -window "$wid" "$shot"
 # A page that renders has the logo, texts and controls in its header: many colours, not a blank field.
 colours=$(convert "$shot" -crop 1760x120+0+30 +repage -format %k info:)
 [ "$colours" -gt 30 ] || fail "the page area of $shot is blank ($colours colours)"
+# The menu bar takes GTK's dark variant, as dark as the page below it (Adwaita's light one is near white).
+menu_level=$(convert "$shot" -crop 1760x24+0+0 +repage -colorspace Gray -format "%[fx:mean]" info:)
+awk -v level="$menu_level" 'BEGIN { exit !(level < 0.4) }' || fail "the menu bar is light (mean level $menu_level of 1)"
 echo "window smoke: ok ($shot, $colours colours in the page header)"
