@@ -1,5 +1,5 @@
 # The README's commands. Each one installs what it needs first.
-.PHONY: setup run test bench fuzz package build-release build-test
+.PHONY: setup run test bench fuzz package build-release build-test build-no-window
 
 JOBS ?= $(shell nproc)
 APP_FLAGS ?= --simulate
@@ -18,6 +18,12 @@ build-test: setup
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORLANE_SANITIZE=ON >/dev/null
 	cmake --build build/test -j $(JOBS)
 
+# The program without the window door, as on macOS (no GTK or WebKit anywhere): once, release type, the program
+# and its C++ tests.
+build-no-window: setup
+	cmake -S . -B build/no-window -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLANE_WINDOW=OFF -DVORLANE_TEST_UPDATES=ON >/dev/null
+	cmake --build build/no-window -j $(JOBS)
+
 # The window when there is a display; else the browser bridge, which prints the URL to open.
 run: build-release
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then ./build/release/vorlane-librarian $(APP_FLAGS); \
@@ -25,14 +31,17 @@ run: build-release
 	  ./build/release/vorlane-librarian --serve $(APP_FLAGS); fi
 
 # After the C++ suites: the C++ format and naming checks, the UI's lint and unit tests, the app in Chromium, and
-# the window under Xvfb.
-test: build-test
+# the window under Xvfb; then the build without the window: its C++ suites and the app in Chromium over its
+# --serve.
+test: build-test build-no-window
 	cd build/test && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --output-on-failure -j $(JOBS) --timeout 300
 	scripts/lint-cpp build/test
 	npm --prefix ui run lint
 	npm --prefix ui test
 	VORLANE_APP=$(CURDIR)/build/test/vorlane-librarian npm --prefix e2e test
 	e2e/native/window-smoke.sh build/test/vorlane-librarian build/test/window-smoke
+	cd build/no-window && ctest --output-on-failure -j $(JOBS) --timeout 300
+	VORLANE_APP=$(CURDIR)/build/no-window/vorlane-librarian npm --prefix e2e test
 
 bench: build-release
 	cmake --build build/release -j $(JOBS) --target vorlane_benches

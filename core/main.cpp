@@ -1,5 +1,6 @@
 // vorlane-librarian [--simulate] [--stdio | --serve [--port N]] [--log-events] [--version] [FILE...]
-//   (no door flag)  the native window
+//   (no door flag)  the native window; a build without one (VORLANE_WINDOW off, as on macOS) serves the page
+//                   as --serve does, and says so
 //   --stdio         bridge messages one per line on standard input and output
 //   --serve         the page and its bridge for a browser, on 127.0.0.1
 //   --log-events    window and --serve: every event to the page is also written on standard output
@@ -26,12 +27,12 @@
 #include "core/doors/shell_ops.hpp"
 #include "core/doors/sim_ops.hpp"
 #include "core/doors/stdio_door.hpp"
-#include "core/update/update_ops.hpp"
-#if VORLANE_GUI
-#include "core/doors/gtk_window.hpp"
 #include "core/doors/upload_staging.hpp"
 #include "core/doors/web_bridge.hpp"
 #include "core/os/os.hpp"
+#include "core/update/update_ops.hpp"
+#if VORLANE_WINDOW
+#include "core/doors/gtk_window.hpp"
 #endif
 
 namespace {
@@ -74,8 +75,6 @@ int run_stdio(const Flags& flags, doors::ShellHooks hooks) {
   return run_stdio(bridge, std::cin);
 }
 
-#if VORLANE_GUI
-
 // The stream of made-up events of --load-events; stops when destroyed.
 std::jthread event_load(EventSink& events, unsigned rate) {
   if (rate == 0) return {};
@@ -98,6 +97,7 @@ Result<std::filesystem::path> staging_dir() {
   return *dir / "staging";
 }
 
+#if VORLANE_WINDOW
 int run_window(const Flags& flags, doors::ShellHooks hooks) {
   auto shell = doors::GtkShell::open();
   if (!shell) {
@@ -120,6 +120,7 @@ int run_window(const Flags& flags, doors::ShellHooks hooks) {
   const std::jthread load = event_load(events, flags.load_events);
   return (*shell)->run(bridge, events);
 }
+#endif
 
 int run_serve(const Flags& flags, doors::ShellHooks hooks) {
   doors::MainQueue main_queue;
@@ -153,8 +154,6 @@ int run_serve(const Flags& flags, doors::ShellHooks hooks) {
   main_queue.run();
   return 0;
 }
-
-#endif
 
 }  // namespace
 
@@ -213,11 +212,15 @@ int main(int argc, char** argv) {
   hooks.relaunch.args = flags.options;
   switch (flags.door) {
     case Door::stdio: return run_stdio(flags, hooks);
-#if VORLANE_GUI
     case Door::serve: return run_serve(flags, hooks);
-    case Door::window: return run_window(flags, hooks);
+    case Door::window:
+#if VORLANE_WINDOW
+      return run_window(flags, hooks);
 #else
-    default: fmt::print(stderr, "vorlane-librarian: this build has only the --stdio front door\n"); return 2;
+      fmt::print(stderr,
+                 "vorlane-librarian: this build has no window: serving the page for a browser instead "
+                 "(--serve); open the URL below\n");
+      return run_serve(flags, hooks);
 #endif
   }
   return 2;

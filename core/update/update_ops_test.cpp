@@ -28,7 +28,7 @@ class UpdateOps : public ::testing::Test, public vorlane::testing::VirtualLink {
  protected:
   void SetUp() override {
 #ifndef VORLANE_UPDATE_ALLOW_LOOPBACK_HTTP
-    GTEST_SKIP() << "only the test build (VORLANE_SANITIZE) fetches updates over http from 127.0.0.1";
+    GTEST_SKIP() << "only a test build (VORLANE_TEST_UPDATES) fetches updates over http from 127.0.0.1";
 #endif
     std::error_code ec;
     fs::copy_file("/bin/true", installed_, ec);

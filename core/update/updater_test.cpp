@@ -44,7 +44,7 @@ class Updater : public ::testing::Test {
  public:
   void SetUp() override {
 #ifndef VORLANE_UPDATE_ALLOW_LOOPBACK_HTTP
-    GTEST_SKIP() << "only the test build (VORLANE_SANITIZE) fetches updates over http from 127.0.0.1";
+    GTEST_SKIP() << "only a test build (VORLANE_TEST_UPDATES) fetches updates over http from 127.0.0.1";
 #endif
     installed_ = dir_.path() / "vorlane-librarian";
     std::error_code ec;
