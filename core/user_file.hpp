@@ -31,6 +31,9 @@ struct TempBeside {
 };
 Result<TempBeside> create_temp_beside(const std::filesystem::path& target);
 
+// Writes all of `bytes` to `fd`, resuming after short writes and interruptions. Error: the OS error text.
+Status write_all(int fd, std::span<const std::uint8_t> bytes);
+
 // Makes a name just given to a synced file durable by syncing its folder. The content is safe already, so a
 // failure is not reported: the file is in place and readable.
 void sync_folder_of(const std::filesystem::path& path);
