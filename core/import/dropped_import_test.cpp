@@ -161,6 +161,15 @@ TEST_F(DroppedImport, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
   EXPECT_FALSE(fs::exists(library / "x.vps"));
 }
 
+// A header's rate of 0 Hz would be stretched over the whole slot once sent to the pedal: not a WAV to keep.
+TEST_F(DroppedImport, AWavOfARateNoRecordingHasIsNotStored) {
+  const auto zero = put("zero.wav", text_of(sine_wav(4800, 0)));
+  for (const char* kind : {"table", "sample"}) {
+    expect_refused(drop_one(zero, kind), "not a valid WAV: bad fmt (sample rate = 0 Hz, outside 1000–768000 Hz)");
+  }
+  EXPECT_FALSE(fs::exists(library / "samples" / "zero.wav"));
+}
+
 TEST_F(DroppedImport, WavsAreJudgedByTheirConversionAndStoredUnchanged) {
   const auto table_bytes = sine_wav(8192, 48000);
   const auto odd_bytes = sine_wav(3000, 48000);
