@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
@@ -89,6 +90,15 @@ void sync_folder_of(const fs::path& path) {
 }
 
 Result<TempBeside> create_temp_beside(const fs::path& target) { return create_temp_in(target.parent_path()); }
+
+bool is_temp_file_name(std::string_view name) {
+  constexpr std::string_view kPrefix = ".vorlane-", kSuffix = ".tmp";
+  if (name.size() != kPrefix.size() + 16 + kSuffix.size() || !name.starts_with(kPrefix) || !name.ends_with(kSuffix)) {
+    return false;
+  }
+  const std::string_view tag = name.substr(kPrefix.size(), 16);
+  return std::ranges::all_of(tag, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
 
 Result<PendingFile> PendingFile::create_in(const fs::path& folder) {
   auto created = create_temp_in(folder);
