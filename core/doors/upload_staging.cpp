@@ -72,7 +72,11 @@ std::string plain_file_name(std::string_view name) {
   std::string plain;
   for (size_t i = 0; i < valid.size();) {
     const size_t start = i;
-    if (is_control(next_code_point(valid, i))) {
+    const char32_t c = next_code_point(valid, i);
+    // Invisible format characters can make a name read as another (U+202E turns "abc\u202etxt.exe" into what
+    // shows as "abcexe.txt"): they go.
+    if (is_format_character(c)) continue;
+    if (is_control(c)) {
       plain += '_';
     } else {
       plain.append(valid, start, i - start);
