@@ -89,7 +89,10 @@ std::string plain_file_name(std::string_view name) {
   if (plain.size() <= kMaxNameBytes) return plain;
   auto [stem, extension] = split_extension(plain);
   if (extension.size() > 16) extension = {};
-  return std::string(utf8_prefix(stem, kMaxNameBytes - extension.size())) + std::string(extension);
+  // The cut may end on a space, which would then end the name; the trim above keeps the first character.
+  std::string_view kept = utf8_prefix(stem, kMaxNameBytes - extension.size());
+  while (kept.back() == ' ') kept.remove_suffix(1);
+  return std::string(kept) + std::string(extension);
 }
 
 Status check_upload_size(std::string_view name, std::uint64_t size, std::uint64_t max_bytes) {
