@@ -55,6 +55,7 @@ TEST(UploadStaging, PlainFileNames) {
       {"\u00ad\u200b", "upload"},
       {std::string(300, 'a') + ".wav", std::string(196, 'a') + ".wav"},
       {std::string(199, 'a') + "  b", std::string(199, 'a')},  // cut after a space: the name does not end on it
+      {"..x" + std::string(300, 'x'), "upload"},               // the cut drops the long extension: "." is left
   };
   for (const auto& c : cases) EXPECT_EQ(plain_file_name(c.in), c.out) << c.in;
   // A cut never splits a character: after "b", 97 two-byte characters fit in the 196 bytes left beside ".wav".
