@@ -1,13 +1,19 @@
 #include "core/app.hpp"
 
+#include <chrono>
+
 #include "core/import/opened_files.hpp"
 #include "core/link/hidapi_backend.hpp"
 #include "core/os/os.hpp"
 #include "core/sim/virtual_hid.hpp"
+#include "core/stale_temp_files.hpp"
 
 namespace vorlane {
 
 namespace {
+
+// A temporary file this old is no write of a run still going: one that was killed left it.
+constexpr auto kStaleTempAge = std::chrono::minutes(1);
 
 link::HidLibraryFactory library_factory(sim::VirtualPedal* pedal) {
   if (!pedal) return link::open_hidapi;
@@ -45,6 +51,11 @@ App::App(const AppOptions& options, EventSink& events)
       hid_(library_factory(pedal_.get()), events),
       opened_files_(events, "app://opened-files"),
       dispatcher_(commands::Context{hid_, events, commands::system_folders(), drive_for(drive_)}) {
+  // On a worker, so a slow disk does not hold up the start.
+  dispatcher_.post([] {
+    const auto app_data = os::app_data_dir();
+    if (app_data) remove_stale_temp_files(*app_data, std::filesystem::file_time_type::clock::now() - kStaleTempAge);
+  });
   if (!options.opened_files.empty()) {
     dispatcher_.post([this, files = options.opened_files] {
       opened_files_.set(import::import_opened_files(os::app_data_dir(), files));

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "core/number_overflow.hpp"
+
 namespace vorlane {
 
 namespace {
@@ -64,7 +66,11 @@ void Bridge::reply(const Json& id, Result<Json> result) const { send_reply(send_
 
 void Bridge::receive(std::string_view text) {
   auto parsed = parse_json_message(text);
-  if (!parsed) return reply(nullptr, fail(parsed.error()));
+  if (!parsed) {
+    // Valid JSON whose fault is a number too large for a double is a bad argument, answered under its id.
+    if (auto overflow = find_number_overflow(text)) return reply(overflow->id, fail(std::move(overflow->text)));
+    return reply(nullptr, fail(parsed.error()));
+  }
   const Json& message = *parsed;
   if (!message.is_object()) return reply(nullptr, fail("malformed message: expected a JSON object"));
   auto id_it = message.find("id");

@@ -42,6 +42,17 @@ TEST_F(BridgeFixture, AnswersEveryMessageAndSurvivesBadOnes) {
       {R"({"id":10,"cmd":"nope","note":")" + std::string(100, '[') + R"(\"{"})",
        R"({"id":10,"err":"unknown command `nope`"})"},
       {"{\"id\":7,\"cmd\":\"bad\xff\"}", R"({"id":null,"err":"malformed message: not valid JSON"})"},
+      // Valid JSON, with a number beyond a double's range: an argument error under the message's id.
+      {R"({"id":11,"cmd":"preset_read","args":{"slot":1e400}})",
+       R"({"id":11,"err":"invalid argument `slot`: number out of range"})"},
+      {R"({"id":"n","cmd":"param_set","args":{"params":[{"id":5,"value":-)" + std::string(1000, '9') + "}]}}",
+       R"({"id":"n","err":"invalid argument `params`: number out of range"})"},
+      {R"({"cmd":"preset_read","args":{"slot":1e400},"id":12})",
+       R"({"id":null,"err":"invalid argument `slot`: number out of range"})"},
+      {R"({"id":1e400,"cmd":"disconnect"})", R"({"id":null,"err":"malformed message: number out of range"})"},
+      {R"({"id":13,"cmd":"disconnect","note":[1e999]})", R"({"id":13,"err":"malformed message: number out of range"})"},
+      {R"({"id":14,"cmd":"preset_read","args":{"slot":1e-400}})",
+       R"({"id":14,"err":"invalid argument `slot` of command `preset_read`: expected an integer from 0 to 255, got 0"})"},
   };
   for (const auto& c : cases) {
     sent.clear();

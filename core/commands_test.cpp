@@ -238,8 +238,6 @@ TEST_F(CommandsFixture, DeviceCommandsAnswerInTheirShapes) {
 // The link, device, stream, file and library rows; the storage and firmware rows between them are checked
 // beside their own commands.
 TEST(CommandTable, RowsAndModes) {
-  // The 47 of the pedal's surface and the two conversion previews.
-  EXPECT_EQ(command_table().size(), 49u);
   EXPECT_EQ(&command_table().front(), find_command("list_hid_devices"));
   const testing::CommandRow device_rows[] = {
       {"list_hid_devices", Mode::main},

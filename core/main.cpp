@@ -27,10 +27,10 @@
 #include "core/doors/shell_ops.hpp"
 #include "core/doors/sim_ops.hpp"
 #include "core/doors/stdio_door.hpp"
+#include "core/doors/update_ops.hpp"
 #include "core/doors/upload_staging.hpp"
 #include "core/doors/web_bridge.hpp"
 #include "core/os/os.hpp"
-#include "core/update/update_ops.hpp"
 #if VORLANE_WINDOW
 #include "core/doors/gtk_window.hpp"
 #endif
@@ -65,12 +65,12 @@ void report_ready() {
 
 int run_stdio(const Flags& flags, doors::ShellHooks hooks) {
   LineWriter out(std::cout);
-  update::Updates updates(update::built_in_update_settings(flags.simulate), hooks.relaunch.program, out);
+  doors::Updates updates(update::built_in_update_settings(flags.simulate), hooks.relaunch.program, out);
   App app({.simulate = flags.simulate, .opened_files = flags.files}, out);
   Bridge bridge(app.dispatcher(), [&out](std::string text) { out.write(text); });
   hooks.on_ready = [&app] { app.page_ready(); };
   doors::add_shell_ops(bridge, hooks);
-  update::add_update_ops(bridge, updates);
+  doors::add_update_ops(bridge, updates);
   doors::add_sim_ops(bridge, app);
   return run_stdio(bridge, std::cin);
 }
@@ -107,7 +107,7 @@ int run_window(const Flags& flags, doors::ShellHooks hooks) {
   std::optional<LineWriter> log;
   if (flags.log_events) log.emplace(std::cout);
   doors::EventTee events((*shell)->page(), log ? &*log : nullptr);
-  update::Updates updates(update::built_in_update_settings(flags.simulate), hooks.relaunch.program, events);
+  doors::Updates updates(update::built_in_update_settings(flags.simulate), hooks.relaunch.program, events);
   App app({.simulate = flags.simulate, .opened_files = flags.files}, events);
   Bridge bridge(app.dispatcher(), [&page = (*shell)->page()](std::string text) { page.send(std::move(text)); });
   hooks.on_ready = [&app] {
@@ -115,7 +115,7 @@ int run_window(const Flags& flags, doors::ShellHooks hooks) {
     app.page_ready();
   };
   doors::add_shell_ops(bridge, hooks);
-  update::add_update_ops(bridge, updates);
+  doors::add_update_ops(bridge, updates);
   doors::add_sim_ops(bridge, app);
   const std::jthread load = event_load(events, flags.load_events);
   return (*shell)->run(bridge, events);
@@ -131,7 +131,7 @@ int run_serve(const Flags& flags, doors::ShellHooks hooks) {
   }
   LineWriter log(std::cout);  // the page's URL, then the events of --log-events
   doors::EventTee events(**server, flags.log_events ? &log : nullptr);
-  update::Updates updates(update::built_in_update_settings(flags.simulate), hooks.relaunch.program, events);
+  doors::Updates updates(update::built_in_update_settings(flags.simulate), hooks.relaunch.program, events);
   App app({.simulate = flags.simulate, .opened_files = flags.files}, events);
   if (auto staging = staging_dir()) {
     doors::prune_staging(*staging, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
@@ -144,7 +144,7 @@ int run_serve(const Flags& flags, doors::ShellHooks hooks) {
       [&app, &updates, hooks](Bridge::Send send) {
         auto bridge = std::make_unique<Bridge>(app.dispatcher(), std::move(send));
         doors::add_shell_ops(*bridge, hooks);
-        update::add_update_ops(*bridge, updates);
+        doors::add_update_ops(*bridge, updates);
         doors::add_sim_ops(*bridge, app);
         return bridge;
       },

@@ -25,6 +25,14 @@ expected=$(printf '{"event":"app://opened-files","payload":{"results":[%s,%s],"p
 grep -qxF -- "$expected" <<<"$out" || { echo "FAIL: no event like $expected"; exit 1; }
 [ "$(grep -c 'app://opened-files' <<<"$out")" = 1 ] || { echo "FAIL: the event came more than once"; exit 1; }
 
+# A named pipe named like a preset is refused at once, not waited on: the run still answers and ends with its input.
+mkfifo "$files/pipe.vps"
+out=$(printf '%s\n' '{"id":1,"op":"app.ready","args":{}}' |
+  HOME="$home" XDG_DATA_HOME="$home/data" timeout 60 "$app" --stdio "$files/pipe.vps") ||
+  { echo "FAIL: the run with a named pipe did not end by itself"; exit 1; }
+grep -qF '"note":"read failed: \"pipe.vps\" is not a regular file"' <<<"$out" ||
+  { echo "FAIL: the named pipe was not refused: $out"; exit 1; }
+
 # Without a ready page the import still runs, but nothing is sent.
 rm -rf "$library"
 out=$(printf '' | HOME="$home" XDG_DATA_HOME="$home/data" "$app" --stdio "$files/-dash.VPS" 2>&1)

@@ -26,6 +26,10 @@ char32_t next_code_point(std::string_view bytes, size_t& i);
 // Unicode's White_Space property.
 bool is_white_space(char32_t c);
 
+// Unicode's general category Cf (format characters, Unicode 15): invisible marks such as U+202E, which shows the
+// text after it right to left, or U+200B, the zero-width space.
+bool is_format_character(char32_t c);
+
 // A path as text, invalid UTF-8 replaced by U+FFFD.
 std::string path_text(const std::filesystem::path& path);
 

@@ -50,6 +50,16 @@ TEST(Text, CodePointsReadAsLossyUtf8ReadsThem) {
   EXPECT_EQ(read, U"A\u00E9\uFFFDx\U0001F3B8");
 }
 
+TEST(Text, FormatCharactersAreUnicodesCategoryCf) {
+  for (const char32_t c :
+       {0x00AD, 0x0600, 0x061C, 0x200B, 0x200F, 0x202A, 0x202E, 0x2066, 0x2069, 0xFEFF, 0x1343F, 0xE0001, 0xE007F}) {
+    EXPECT_TRUE(is_format_character(c)) << std::hex << static_cast<unsigned>(c);
+  }
+  for (const char32_t c : {0x0041, 0x00AC, 0x00AE, 0x0009, 0x200A, 0x2010, 0x2028, 0x2065, 0xFFFD, 0xE0080}) {
+    EXPECT_FALSE(is_format_character(c)) << std::hex << static_cast<unsigned>(c);
+  }
+}
+
 TEST(Text, DurationsReadAsTheTimeoutsAreWritten) {
   using std::chrono::milliseconds;
   EXPECT_EQ(duration_text(milliseconds(500)), "500ms");

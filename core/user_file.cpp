@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
@@ -68,6 +69,18 @@ Status link_to_new_name(const fs::path& from, const fs::path& to) {
 
 }  // namespace detail
 
+Status write_all(int fd, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(os_error_text(errno));
+    }
+    bytes = bytes.subspan(static_cast<size_t>(n));
+  }
+  return {};
+}
+
 void sync_folder_of(const fs::path& path) {
   const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -77,6 +90,15 @@ void sync_folder_of(const fs::path& path) {
 }
 
 Result<TempBeside> create_temp_beside(const fs::path& target) { return create_temp_in(target.parent_path()); }
+
+bool is_temp_file_name(std::string_view name) {
+  constexpr std::string_view kPrefix = ".vorlane-", kSuffix = ".tmp";
+  if (name.size() != kPrefix.size() + 16 + kSuffix.size() || !name.starts_with(kPrefix) || !name.ends_with(kSuffix)) {
+    return false;
+  }
+  const std::string_view tag = name.substr(kPrefix.size(), 16);
+  return std::ranges::all_of(tag, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
 
 Result<PendingFile> PendingFile::create_in(const fs::path& folder) {
   auto created = create_temp_in(folder);
@@ -94,17 +116,7 @@ PendingFile::~PendingFile() {
   if (!path_.empty()) ::unlink(path_.c_str());
 }
 
-Status PendingFile::write(std::span<const std::uint8_t> bytes) {
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(os_error_text(errno));
-    }
-    done += static_cast<size_t>(n);
-  }
-  return {};
-}
+Status PendingFile::write(std::span<const std::uint8_t> bytes) { return write_all(fd_, bytes); }
 
 Status PendingFile::set_mode(mode_t mode) {
   if (::fchmod(fd_, mode) != 0) return fail(os_error_text(errno));

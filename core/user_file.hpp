@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string_view>
 
 #include "core/result.hpp"
 
@@ -30,6 +31,12 @@ struct TempBeside {
   int fd = -1;  // the caller's to close
 };
 Result<TempBeside> create_temp_beside(const std::filesystem::path& target);
+
+// True for the names create_temp_beside and PendingFile give: ".vorlane-<16 hex digits>.tmp".
+bool is_temp_file_name(std::string_view name);
+
+// Writes all of `bytes` to `fd`, resuming after short writes and interruptions. Error: the OS error text.
+Status write_all(int fd, std::span<const std::uint8_t> bytes);
 
 // Makes a name just given to a synced file durable by syncing its folder. The content is safe already, so a
 // failure is not reported: the file is in place and readable.

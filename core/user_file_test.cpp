@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/testing/test_folder.hpp"
+#include "core/testing/unprivileged.hpp"
 
 namespace vorlane {
 namespace {
@@ -117,11 +118,15 @@ TEST_F(UserFile, WriteFailingPartWayLeavesTheOldFileWhole) {
 }
 
 TEST_F(UserFile, ReadOnlyFolderFailsAndKeepsTheOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   std::ofstream(dir_ / "a.vps") << "old";
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_EQ(replace_file(dir_ / "a.vps", as_bytes("new")).error(), "Permission denied (os error 13)");
-  EXPECT_EQ(create_new_file(dir_ / "b.vps", as_bytes("new")).error(), "Permission denied (os error 13)");
+  // Root writes into any folder: the writes are tried by a user the folder does not let in.
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  const std::string errors = vorlane::testing::run_unprivileged([this] {
+    const Status replaced = replace_file(dir_ / "a.vps", as_bytes("new"));
+    const Status created = create_new_file(dir_ / "b.vps", as_bytes("new"));
+    return (replaced ? "replaced" : replaced.error()) + "|" + (created ? "created" : created.error());
+  });
+  EXPECT_EQ(errors, "Permission denied (os error 13)|Permission denied (os error 13)");
   EXPECT_EQ(read_text(dir_ / "a.vps"), "old");
   EXPECT_EQ(names(), std::set<std::string>{"a.vps"});
 }

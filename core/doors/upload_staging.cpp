@@ -44,6 +44,17 @@ std::pair<std::string_view, std::string_view> split_extension(std::string_view n
   return {name.substr(0, dot), name.substr(dot)};
 }
 
+// A trimmed name of more than kMaxNameBytes cut to them, its extension kept when it is short. What is left may
+// be "." or ".." ("..x" and a long extension): the caller's check sees it.
+std::string cut_to_limit(std::string_view name) {
+  auto [stem, extension] = split_extension(name);
+  if (extension.size() > 16) extension = {};
+  // The cut may end on a space, which would then end the name; the trim before keeps the first character.
+  std::string_view kept = utf8_prefix(stem, kMaxNameBytes - extension.size());
+  while (!kept.empty() && kept.back() == ' ') kept.remove_suffix(1);
+  return std::string(kept) + std::string(extension);
+}
+
 Result<fs::path> group_folder(const fs::path& staging, const std::optional<std::string>& group, std::string& name) {
   std::error_code ec;
   if (group) {
@@ -72,7 +83,11 @@ std::string plain_file_name(std::string_view name) {
   std::string plain;
   for (size_t i = 0; i < valid.size();) {
     const size_t start = i;
-    if (is_control(next_code_point(valid, i))) {
+    const char32_t c = next_code_point(valid, i);
+    // Invisible format characters can make a name read as another (U+202E turns "abc\u202etxt.exe" into what
+    // shows as "abcexe.txt"): they go.
+    if (is_format_character(c)) continue;
+    if (is_control(c)) {
       plain += '_';
     } else {
       plain.append(valid, start, i - start);
@@ -81,11 +96,9 @@ std::string plain_file_name(std::string_view name) {
   const size_t first = plain.find_first_not_of(' ');
   const size_t last = plain.find_last_not_of(' ');
   plain = first == std::string::npos ? std::string() : plain.substr(first, last - first + 1);
+  if (plain.size() > kMaxNameBytes) plain = cut_to_limit(plain);
   if (plain.empty() || plain == "." || plain == "..") return "upload";
-  if (plain.size() <= kMaxNameBytes) return plain;
-  auto [stem, extension] = split_extension(plain);
-  if (extension.size() > 16) extension = {};
-  return std::string(utf8_prefix(stem, kMaxNameBytes - extension.size())) + std::string(extension);
+  return plain;
 }
 
 Status check_upload_size(std::string_view name, std::uint64_t size, std::uint64_t max_bytes) {

@@ -21,8 +21,9 @@ namespace vorlane::doors {
 // A minute of 48 kHz 24-bit stereo is 17 MB: long recordings are ordinary input for the conversions.
 inline constexpr std::uint64_t kMaxUploadBytes = std::uint64_t{1} << 30;
 
-// A name the browser gave, made a plain file name: the last path component, valid UTF-8, no control
-// characters, trimmed, at most 200 bytes with its extension kept, and never "", "." or "..".
+// A name the browser gave, made a plain file name: the last path component, valid UTF-8, control characters as
+// "_", no format characters (Unicode category Cf), trimmed, at most 200 bytes with its extension kept, and never
+// "", "." or "..".
 std::string plain_file_name(std::string_view name);
 
 // The refusal of a file of `size` bytes when it is larger than `max_bytes`.

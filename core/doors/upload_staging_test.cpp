@@ -49,7 +49,13 @@ TEST(UploadStaging, PlainFileNames) {
       {"bad\xff.wav", "bad\xef\xbf\xbd.wav"},
       {"c1\xc2\x85.wav", "c1_.wav"},
       {".hidden", ".hidden"},
+      // Format characters are dropped: U+202E would show this one as "abcexe.txt".
+      {"abc\u202etxt.exe", "abctxt.exe"},
+      {"\u200b\ufeffzero\u2066width\u2069.wav\U000e0041", "zerowidth.wav"},
+      {"\u00ad\u200b", "upload"},
       {std::string(300, 'a') + ".wav", std::string(196, 'a') + ".wav"},
+      {std::string(199, 'a') + "  b", std::string(199, 'a')},  // cut after a space: the name does not end on it
+      {"..x" + std::string(300, 'x'), "upload"},               // the cut drops the long extension: "." is left
   };
   for (const auto& c : cases) EXPECT_EQ(plain_file_name(c.in), c.out) << c.in;
   // A cut never splits a character: after "b", 97 two-byte characters fit in the 196 bytes left beside ".wav".

@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "core/doors/beast.hpp"
+// After beast.hpp, which sets up what Asio needs under C++23.
+#include <boost/asio/steady_timer.hpp>
 #include "core/doors/embedded_ui.hpp"
 #include "core/doors/random_token.hpp"
+#include "core/doors/request_head.hpp"
 #include "core/doors/web_access.hpp"
 #include "core/text.hpp"
 
@@ -29,8 +32,6 @@ namespace {
 
 constexpr size_t kTokenBytes = 32;
 constexpr size_t kUploadPieceBytes = 256 * 1024;
-// A request (or a piece of an upload's body) that does not arrive within this ends its connection.
-constexpr auto kRequestTimeout = std::chrono::seconds(30);
 constexpr auto kLingerTimeout = std::chrono::seconds(10);
 
 class PageSession;
@@ -201,15 +202,21 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     // Only an upload's body is read, and an upload checks its length itself. (Not boost::none: Beast 1.74 then
     // refuses every body with a Content-Length.)
     parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
-    stream_.expires_after(kRequestTimeout);
+    parser_->header_limit(kMaxRequestHeadBytes);
+    stream_.expires_after(bridge_.limits.request_timeout);
     http::async_read_header(stream_, buffer_, *parser_,
                             [self = shared_from_this()](ErrorCode ec, size_t) { self->on_header(ec); });
   }
 
  private:
   void on_header(ErrorCode ec) {
-    // Closed, timed out or not HTTP: nothing to answer.
-    if (ec) return close();
+    if (ec) {
+      // A malformed head is answered; a connection closed or timed out has nobody to answer.
+      const auto refused = head_refusal(ec);
+      if (!refused) return close();
+      body_unread_ = true;
+      return respond(refusal(static_cast<http::status>(refused->status), version_, refused->text));
+    }
     const Request& req = parser_->get();
     version_ = req.version();
     // Files and the socket take no body: one that comes anyway is left unread.
@@ -268,15 +275,34 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     auto& body = body_parser_->get().body();
     body.data = piece_.data();
     body.size = piece_.size();
-    // A stalled sender is dropped; a slow but steady one may take as long as it needs.
-    stream_.expires_after(kRequestTimeout);
+    // A stalled sender is dropped; a slow but steady one may take as long as it needs. The stream's own timeout
+    // would close the socket, so a timer of this session's cuts the read instead, and the sender is told why.
+    stream_.expires_never();
+    piece_late_ = false;
+    piece_timer_.expires_after(bridge_.limits.request_timeout);
+    piece_timer_.async_wait([self = shared_from_this()](ErrorCode ec) {
+      if (ec) return;
+      self->piece_late_ = true;
+      ErrorCode ignored;
+      self->stream_.socket().cancel(ignored);
+    });
     http::async_read(stream_, buffer_, *body_parser_,
                      [self = shared_from_this()](ErrorCode ec, size_t) { self->on_upload_read(ec); });
   }
 
   void on_upload_read(ErrorCode ec) {
+    piece_timer_.cancel();
+    // The answer that may follow is bounded as a read is.
+    stream_.expires_after(bridge_.limits.request_timeout);
     if (ec == http::error::need_buffer) ec = {};
-    // The sender went away or stalled: the unfinished file goes with the upload.
+    if (ec && piece_late_) {
+      upload_.reset();
+      body_unread_ = true;
+      stream_.expires_after(kLingerTimeout);
+      const std::string text = "upload stopped: nothing arrived for " + duration_text(bridge_.limits.request_timeout);
+      return respond(refusal(http::status::request_timeout, version_, text));
+    }
+    // The sender went away: the unfinished file goes with the upload.
     if (ec) return close();
     const size_t got = piece_.size() - body_parser_->get().body().size;
     if (auto written = upload_->write(std::span(piece_).first(got)); !written) {
@@ -331,6 +357,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   }
 
   beast::tcp_stream stream_;
+  asio::steady_timer piece_timer_{stream_.get_executor()};  // an upload's wait for its next piece
+  bool piece_late_ = false;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::empty_body>> parser_;
   std::optional<http::request_parser<http::buffer_body>> body_parser_;

@@ -4,6 +4,7 @@
 // the main thread's queue, so main commands still run there one at a time, in order. Uploads never reach the
 // main thread: their bodies are read and written to the staging folder piece by piece on the network thread.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,9 @@ namespace vorlane::doors {
 inline constexpr std::size_t kMaxBridgeMessageBytes = 16 * 1024 * 1024;
 
 struct WebBridgeLimits {
+  // A request head, or a piece of an upload's body, that does not arrive within this ends its connection; an
+  // upload is answered 408 first.
+  std::chrono::milliseconds request_timeout = std::chrono::seconds(30);
   // A page whose unsent replies and events pass this is dropped rather than let its backlog grow without end.
   std::size_t max_backlog_bytes = 64 * 1024 * 1024;
   std::uint64_t max_upload_bytes = kMaxUploadBytes;

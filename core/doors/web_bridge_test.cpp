@@ -260,6 +260,7 @@ TEST(WebBridge, UploadsStreamIntoTheStagingFolderInGroups) {
 
 TEST(WebBridge, RefusesUploadsOutsideTheGuardAndPastTheCap) {
   Served served({.max_upload_bytes = 1024 * 1024});
+  const std::string bad_length = "malformed request: bad Content-Length (not one decimal number, or beside chunked)";
   const std::string origin = bridge_origin(served.port());
   const std::string body = pattern(3 * 1024 * 1024);  // sent whole: the answer must reach a sender that goes on
   const std::string length = length_of(body.size());
@@ -292,6 +293,39 @@ TEST(WebBridge, RefusesUploadsOutsideTheGuardAndPastTheCap) {
        {.query = "group=", .origin = origin, .framing = length},
        400,
        "an upload needs a `name` in its query"},
+      // Heads the reader refuses are answered before the connection closes.
+      {"a negative length",
+       {.query = "name=a.wav", .origin = origin, .framing = "Content-Length: -1"},
+       400,
+       bad_length},
+      {"a length in letters",
+       {.query = "name=a.wav", .origin = origin, .framing = "Content-Length: abc"},
+       400,
+       bad_length},
+      {"a length past 64 bits",
+       {.query = "name=a.wav", .origin = origin, .framing = "Content-Length: 18446744073709551616"},
+       400,
+       bad_length},
+      {"a length in hex",
+       {.query = "name=a.wav", .origin = origin, .framing = "Content-Length: 0x10"},
+       400,
+       bad_length},
+      {"two lengths",
+       {.query = "name=a.wav", .origin = origin, .framing = "Content-Length: 1\r\nContent-Length: 2"},
+       400,
+       bad_length},
+      {"chunked, then a length",
+       {.query = "name=a.wav", .origin = origin, .framing = "Transfer-Encoding: chunked\r\nContent-Length: 1"},
+       400,
+       bad_length},
+      {"a length, then chunked",
+       {.query = "name=a.wav", .origin = origin, .framing = "Content-Length: 1\r\nTransfer-Encoding: chunked"},
+       400,
+       "malformed request: bad Transfer-Encoding (given twice, or beside a Content-Length)"},
+      {"a head past its limit",
+       {.query = "name=" + std::string(9000, 'a') + ".wav", .origin = origin, .framing = length_of(1)},
+       431,
+       "request head too large (at most 8192 bytes)"},
       {"an unknown group",
        {.query = "name=a.wav&group=0123456789abcdef0123456789abcdef", .origin = origin, .framing = length_of(1)},
        500,
@@ -321,6 +355,19 @@ TEST(WebBridge, AnUploadCutShortLeavesNoFile) {
   ASSERT_TRUE(served.progress().take("upload://progress"));
   ASSERT_EQ(everything_under(served.staging()).size(), 2u);  // its group and the pending file
   client.close();
+  EXPECT_TRUE(eventually([&] { return everything_under(served.staging()).empty(); }));
+}
+
+// A sender that stops part-way is told so, and what it sent is not kept.
+TEST(WebBridge, AnUploadThatStallsIsAnswered408AndLeavesNoFile) {
+  Served served({.request_timeout = std::chrono::milliseconds(300)});
+  HttpClient client(served);
+  client.send(upload_head(
+      served, {.query = "name=a.wav", .origin = bridge_origin(served.port()), .framing = length_of(1 << 20)}));
+  client.send(pattern(100 * 1024));
+  const HttpAnswer answer = client.answer();
+  EXPECT_EQ(answer.status, 408u);
+  EXPECT_EQ(answer.body, "upload stopped: nothing arrived for 300ms");
   EXPECT_TRUE(eventually([&] { return everything_under(served.staging()).empty(); }));
 }
 

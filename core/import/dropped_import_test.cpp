@@ -1,6 +1,7 @@
 #include "core/import/dropped_import.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -148,6 +149,25 @@ TEST_F(DroppedImport, UnwritableDestinationsAndUnreadableSources) {
     fs::permissions(locked, fs::perms::none);
     expect_refused(drop_one(locked, "preset"), "read failed: Permission denied (os error 13)");
   }
+}
+
+// A named pipe would hold the worker until something wrote to it: every kind refuses it at once.
+TEST_F(DroppedImport, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+  const fs::path pipe = outside.path() / "x.vps";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const char* kind : {"preset", "table", "sample", "firmware"}) {
+    expect_refused(drop_one(pipe, kind), "read failed: \"x.vps\" is not a regular file");
+  }
+  EXPECT_FALSE(fs::exists(library / "x.vps"));
+}
+
+// A header's rate of 0 Hz would be stretched over the whole slot once sent to the pedal: not a WAV to keep.
+TEST_F(DroppedImport, AWavOfARateNoRecordingHasIsNotStored) {
+  const auto zero = put("zero.wav", text_of(sine_wav(4800, 0)));
+  for (const char* kind : {"table", "sample"}) {
+    expect_refused(drop_one(zero, kind), "not a valid WAV: bad fmt (sample rate = 0 Hz, outside 1000–768000 Hz)");
+  }
+  EXPECT_FALSE(fs::exists(library / "samples" / "zero.wav"));
 }
 
 TEST_F(DroppedImport, WavsAreJudgedByTheirConversionAndStoredUnchanged) {

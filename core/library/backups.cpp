@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "core/file_bytes.hpp"
 #include "core/library/disk_file.hpp"
 #include "core/library/library.hpp"
 #include "core/library/preset_file.hpp"
@@ -118,14 +119,18 @@ Result<std::vector<BackupInfo>> backup_list(const Result<fs::path>& app_data_dir
   std::vector<BackupInfo> sets;
   std::error_code ec;
   fs::directory_iterator it(*backups, ec);
-  if (ec) return sets;  // no backup taken yet
+  // Only a folder that is not there means no backup was taken yet: one that cannot be read is the user's to mend.
+  if (ec == std::errc::no_such_file_or_directory) return sets;
+  if (ec) return fail("read backups dir failed: " + os_error_text(ec));
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     const fs::path& dir = it->path();
     std::error_code kind_ec;
     if (!fs::is_directory(dir, kind_ec)) continue;
-    auto manifest = read_file(dir / kManifest);
-    if (!manifest || lossy_utf8(*manifest) != *manifest) continue;
-    sets.push_back({path_text(dir.filename()), path_text(dir), std::move(*manifest), modified_ms(dir)});
+    const auto bytes = read_file_bytes(dir / kManifest, kSmallFileLimit);
+    if (!bytes) continue;
+    std::string manifest(bytes->begin(), bytes->end());
+    if (lossy_utf8(manifest) != manifest) continue;
+    sets.push_back({path_text(dir.filename()), path_text(dir), std::move(manifest), modified_ms(dir)});
   }
   std::ranges::stable_sort(sets, std::ranges::greater(), &BackupInfo::modified_ms);
   return sets;

@@ -1,5 +1,6 @@
 #include "core/library/backups.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "core/testing/test_folder.hpp"
+#include "core/testing/unprivileged.hpp"
 #include "core/text.hpp"
 
 namespace vorlane::library {
@@ -156,6 +158,20 @@ TEST_F(Backups, ListWithoutBackupsFolderIsEmptyAndCreatesNothing) {
   EXPECT_TRUE(sets->empty());
   EXPECT_FALSE(fs::exists(backups_));
   EXPECT_EQ(backup_list(std::unexpected("no data folder")).error(), "app data dir: no data folder");
+}
+
+// Only a missing folder means no backups: one that cannot be read says why, instead of an empty list.
+TEST_F(Backups, ListReportsAnUnreadableBackupsFolder) {
+  make_set("20240101_000000", 1704067200);
+  for (const fs::path& folder : {tmp_.path(), app_data_, app_data_ / "library"}) {
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::others_exec);
+  }
+  fs::permissions(backups_, fs::perms::owner_all | fs::perms::others_exec);
+  const std::string listed = testing::run_unprivileged([this] {
+    const auto sets = backup_list(app_data_);
+    return sets ? fmt::format("{} sets", sets->size()) : sets.error();
+  });
+  EXPECT_EQ(listed, "read backups dir failed: Permission denied (os error 13)");
 }
 
 TEST_F(Backups, ListShowsFoldersWithAReadableManifestNewestFirst) {

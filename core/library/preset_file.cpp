@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "core/library/disk_file.hpp"
+#include "core/file_bytes.hpp"
 
 namespace vorlane::library {
 
@@ -15,13 +15,10 @@ bool has_preset_extension(const std::filesystem::path& path) {
          });
 }
 
-std::optional<Image> read_preset_file(const std::filesystem::path& path) {
-  // One byte past an image is enough to tell a wrong size, whatever the file holds.
-  const auto bytes = read_file(path, kImageSize + 1);
-  if (!bytes || bytes->size() != kImageSize) return std::nullopt;
-  Image image;
-  std::ranges::copy(*bytes, image.begin());
-  return image;
+Result<Image> read_preset_file(const std::filesystem::path& path) {
+  const auto bytes = read_file_bytes(path, kSmallFileLimit);
+  if (!bytes) return fail(bytes.error());
+  return image_from_bytes(*bytes);
 }
 
 }  // namespace vorlane::library

@@ -30,26 +30,14 @@ TEST(PresetFile, OnlyExactly256ReadableBytesAreAPreset) {
   write_file(dir.path() / "good.vps", std::string(256, 'g'));
   std::filesystem::create_directory(dir.path() / "folder.vps");
 
-  EXPECT_FALSE(read_preset_file(dir.path() / "short.vps"));
-  EXPECT_FALSE(read_preset_file(dir.path() / "long.vps"));
-  EXPECT_FALSE(read_preset_file(dir.path() / "folder.vps"));
-  EXPECT_FALSE(read_preset_file(dir.path() / "missing.vps"));
+  EXPECT_EQ(read_preset_file(dir.path() / "short.vps").error(), "vps must be exactly 256 bytes, got 255");
+  EXPECT_EQ(read_preset_file(dir.path() / "long.vps").error(), "vps must be exactly 256 bytes, got 257");
+  EXPECT_EQ(read_preset_file(dir.path() / "folder.vps").error(), "Is a directory (os error 21)");
+  EXPECT_EQ(read_preset_file(dir.path() / "missing.vps").error(), "No such file or directory (os error 2)");
   const auto image = read_preset_file(dir.path() / "good.vps");
   ASSERT_TRUE(image);
   EXPECT_EQ((*image)[0], 'g');
   EXPECT_EQ((*image)[255], 'g');
-}
-
-TEST(DiskFile, ReadsWholeFilesAndRefusesFolders) {
-  TestFolder dir;
-  const std::string big(100000, 'b');
-  write_file(dir.path() / "big", big);
-  write_file(dir.path() / "empty", "");
-  EXPECT_EQ(read_file(dir.path() / "big"), big);
-  EXPECT_EQ(read_file(dir.path() / "big", 10), std::string(10, 'b'));
-  EXPECT_EQ(read_file(dir.path() / "empty"), "");
-  EXPECT_EQ(read_file(dir.path()), std::nullopt);
-  EXPECT_EQ(read_file(dir.path() / "missing"), std::nullopt);
 }
 
 TEST(DiskFile, ModificationTimeInMillisecondsAndZeroBefore1970) {

@@ -1,12 +1,17 @@
 #include "core/library/preset_library.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "core/testing/test_folder.hpp"
+#include "core/testing/unprivileged.hpp"
 #include "core/text.hpp"
 
 namespace vorlane::library {
@@ -115,12 +120,28 @@ TEST_F(PresetLibrary, ListOfAMissingLibraryCreatesItEmpty) {
 }
 
 TEST_F(PresetLibrary, ListReportsAnUnreadableFolder) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads folders without read permission";
   fs::create_directories(lib_);
-  fs::permissions(lib_, fs::perms::owner_write | fs::perms::owner_exec);
-  const auto entries = library_list(app_data_);
+  fs::permissions(tmp_.path(), fs::perms::owner_all | fs::perms::others_exec);
+  fs::permissions(app_data_, fs::perms::owner_all | fs::perms::others_exec);
+  fs::permissions(lib_, fs::perms::owner_write | fs::perms::owner_exec | fs::perms::others_exec);
+  const std::string listed = testing::run_unprivileged([this] {
+    const auto entries = library_list(app_data_);
+    return entries ? std::string("listed") : entries.error();
+  });
   fs::permissions(lib_, fs::perms::owner_all);
-  EXPECT_EQ(entries.error(), "read library dir failed: Permission denied (os error 13)");
+  EXPECT_EQ(listed, "read library dir failed: Permission denied (os error 13)");
+}
+
+// A named pipe named like a preset is passed over at once: opening it the plain way would wait for a writer.
+TEST_F(PresetLibrary, ListPassesOverANamedPipeWithoutWaiting) {
+  put("a.vps", image_text('a'));
+  ASSERT_EQ(::mkfifo((lib_ / "pipe.vps").c_str(), 0600), 0);
+  auto listing = std::async(std::launch::async, [this] { return listed_names(); });
+  if (listing.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ::close(::open((lib_ / "pipe.vps").c_str(), O_WRONLY | O_NONBLOCK));  // lets the blocked open go on
+    FAIL() << "the listing waited for a writer to the pipe";
+  }
+  EXPECT_EQ(listing.get(), std::vector<std::string>{"a.vps"});
 }
 
 TEST(LibraryEntryRecord, EncodesItsKeysInOrder) {

@@ -21,19 +21,6 @@
 namespace vorlane::os {
 namespace {
 
-// Writes all of `piece`, resuming after short writes and interruptions; 0 or an errno.
-int write_all(int fd, std::span<const std::uint8_t> piece) {
-  while (!piece.empty()) {
-    const ssize_t n = ::write(fd, piece.data(), piece.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    piece = piece.subspan(static_cast<size_t>(n));
-  }
-  return 0;
-}
-
 // Fills all of `piece`; 0, an errno, or -1 when the file ends first.
 int read_all(int fd, std::span<std::uint8_t> piece) {
   while (!piece.empty()) {
@@ -74,8 +61,8 @@ Status write_verified(const std::filesystem::path& path, std::span<const std::ui
   report("write", 0);
   for (size_t done = 0; done < bytes.size();) {
     const auto piece = bytes.subspan(done, std::min(piece_size, bytes.size() - done));
-    if (const int err = write_all(fd.get(), piece); err != 0) {
-      return give_up(temp, fd, fmt::format("write failed: {}", os_error_text(err)));
+    if (const Status written = write_all(fd.get(), piece); !written) {
+      return give_up(temp, fd, fmt::format("write failed: {}", written.error()));
     }
     done += piece.size();
     report("write", done);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "core/storage/icmt_meta.hpp"
@@ -24,10 +26,15 @@ constexpr std::size_t kAutoFrame = 2048;
 constexpr std::size_t kAutoStride = kAutoFrame / kWaveLength;
 constexpr std::size_t kSampleMaxFrames = 172032;
 // Below this the Pitch method would resample to more than six values per input value, and the whole file
-// at that: a rate field of 0 or 1 would ask for tens of gigabytes.
+// at that.
 constexpr std::uint32_t kMinPitchRate = 4000;
 
-std::uint32_t rate_or_one(const WavInfo& info) { return info.sample_rate == 0 ? 1 : info.sample_rate; }
+// Data that holds bytes but not one whole frame: a header whose channels or bits are far larger than the data.
+std::optional<std::string> short_of_a_frame(const WavInfo& info) {
+  if (info.frames > 0 || info.data_len == 0) return std::nullopt;
+  return fmt::format("data shorter than one frame ({} bytes for {} channels of {} bits)", info.data_len, info.channels,
+                     info.bits);
+}
 
 // How much of a sample's input is converted at all: what the pedal keeps, plus some filter run-in at
 // unusual rates.
@@ -58,7 +65,7 @@ Result<ConvertResult> table_of_right_length(std::span<const std::uint8_t> wav, c
   if (is_pcm16_mono(info)) return unchanged(wav, "accepted as-is", std::nullopt);
   const auto signal = decode_mono_f32(wav, info);
   if (!signal) return fail(signal.error());
-  return ConvertResult{encode_wav16_mono_icmt(rate_or_one(info), quantize_table(*signal), std::nullopt),
+  return ConvertResult{encode_wav16_mono_icmt(info.sample_rate, quantize_table(*signal), std::nullopt),
                        "converted to 16-bit mono (length OK)", std::nullopt, true};
 }
 
@@ -188,6 +195,7 @@ ConvertResult finish_table(std::span<const float> values, std::string note, std:
 Result<ConvertResult> convert_for_table(std::span<const std::uint8_t> wav, TableMethod method) {
   const auto info = parse_wav(wav);
   if (!info) return fail(info.error());
+  if (auto short_data = short_of_a_frame(*info)) return fail(std::move(*short_data));
   if (info->frames == kTableValues || info->frames == 2 * kTableValues) return table_of_right_length(wav, *info);
   switch (method) {
     case TableMethod::Auto: return table_from_wavetable_frames(wav, *info);
@@ -204,6 +212,7 @@ Result<ConvertResult> convert_for_table(std::span<const std::uint8_t> wav, Table
 Result<ConvertResult> convert_for_sample(std::span<const std::uint8_t> wav) {
   auto info = parse_wav(wav);
   if (!info) return fail(info.error());
+  if (auto short_data = short_of_a_frame(*info)) return fail(std::move(*short_data));
   if (info->frames == 0) return fail("empty data chunk");
   if (is_pcm16_mono(*info) && is_sample_slot_rate(info->sample_rate) && info->frames <= kSampleMaxFrames &&
       info->icmt) {
@@ -216,7 +225,7 @@ Result<ConvertResult> convert_for_sample(std::span<const std::uint8_t> wav) {
   if (info->channels > 1) notes.push_back(fmt::format("{}ch→mono", info->channels));
   if (info->format != kFormatPcm || info->bits != 16) notes.push_back(fmt::format("{}bit→16bit", info->bits));
 
-  const std::uint32_t rate = rate_or_one(*info);
+  const std::uint32_t rate = info->sample_rate;
   const std::uint64_t cap = sample_input_cap(rate);
   auto decoded = decode_head(wav, *info, cap);
   if (!decoded) return fail(decoded.error());

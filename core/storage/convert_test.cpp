@@ -89,11 +89,10 @@ TEST(ConvertForTable, ConvertsOtherFormatsOfTheRightLengthWithoutNormalizing) {
   const float mixed = (std::lround(0.25 * 8388607) / 8388608.0f + std::lround(0.5 * 8388607) / 8388608.0f) / 2;
   for (const auto s : out.samples) ASSERT_EQ(s, table_rounded(mixed));
 
-  // A rate of 0 is written as 1.
-  const auto zero_rate = convert_for_table(float32_wav(1, 0, std::vector<float>(16384, 2.0f)), TableMethod::Auto);
-  ASSERT_TRUE(zero_rate);
-  EXPECT_EQ(read_back(*zero_rate).info.sample_rate, 1u);
-  EXPECT_EQ(read_back(*zero_rate).samples[0], 32767);  // clamped, not normalised
+  const auto loud = convert_for_table(float32_wav(1, 48000, std::vector<float>(16384, 2.0f)), TableMethod::Auto);
+  ASSERT_TRUE(loud);
+  EXPECT_EQ(read_back(*loud).info.sample_rate, 48000u);
+  EXPECT_EQ(read_back(*loud).samples[0], 32767);  // clamped, not normalised
 }
 
 TEST(ConvertForTable, AutoRepeatsASingleWavetableFrame) {
@@ -219,8 +218,8 @@ TEST(ConvertForTable, PitchUsesTheSampleInputCap) {
 }
 
 TEST(ConvertForTable, PitchRefusesRatesThatWouldMultiplyTheSignal) {
-  EXPECT_EQ(convert_for_table(pcm16_mono_wav(0, std::vector<std::int16_t>(100, 1)), TableMethod::Pitch).error(),
-            "sample rate 0Hz too low for the pitch method (need ≥4000Hz)");
+  EXPECT_EQ(convert_for_table(pcm16_mono_wav(1000, std::vector<std::int16_t>(100, 1)), TableMethod::Pitch).error(),
+            "sample rate 1000Hz too low for the pitch method (need ≥4000Hz)");
   EXPECT_EQ(convert_for_table(pcm16_mono_wav(3999, std::vector<std::int16_t>(100, 1)), TableMethod::Pitch).error(),
             "sample rate 3999Hz too low for the pitch method (need ≥4000Hz)");
   EXPECT_TRUE(convert_for_table(pcm16_mono_wav(4000, sine16(440, 4000, 2000)), TableMethod::Pitch));
@@ -230,6 +229,10 @@ TEST(ConvertForTable, PassesOnReadErrors) {
   EXPECT_EQ(convert_for_table(Bytes{1, 2, 3}, TableMethod::Slice).error(), "not a RIFF/WAVE file");
   EXPECT_EQ(convert_for_table(wav_file(6, 1, 8000, 8, Bytes(100, 0)), TableMethod::Slice).error(),
             "unsupported format (format=6, 8-bit)");
+  EXPECT_EQ(convert_for_table(pcm16_mono_wav(0, std::vector<std::int16_t>(4800, 1)), TableMethod::Auto).error(),
+            "bad fmt (sample rate = 0 Hz, outside 1000–768000 Hz)");
+  EXPECT_EQ(convert_for_table(wav_file(1, 65535, 48000, 16, Bytes(9600, 0)), TableMethod::Slice).error(),
+            "data shorter than one frame (9600 bytes for 65535 channels of 16 bits)");
 }
 
 TEST(ConvertForSample, TakesSamplesWithPitchMetadataAsTheyAre) {
@@ -269,8 +272,6 @@ TEST(ConvertForSample, ConvertsEverythingElse) {
        "normalized・32000Hz→24000Hz・f0 440.00Hz", 24000, 3000},
       {"two frames at 96 kHz: the resampler's one value", pcm16_mono_wav(96000, {1000, 2000}),
        "normalized・96000Hz→24000Hz・f0 77.78Hz", 24000, 1},
-      {"rate 0 read as 1 Hz, cut to 263 frames", pcm16_mono_wav(0, std::vector<std::int16_t>(300, 7)),
-       "normalized・1Hz→24000Hz・trimmed to first 172032 samples・f0 77.78Hz", 24000, 172032},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -304,6 +305,9 @@ TEST(ConvertForSample, RefusesWhatCannotBecomeASample) {
   } cases[] = {
       {{'R', 'I', 'F', 'F'}, "not a RIFF/WAVE file"},
       {pcm16_mono_wav(48000, {}), "empty data chunk"},
+      {wav_file(1, 65535, 48000, 16, Bytes(9600, 0)),
+       "data shorter than one frame (9600 bytes for 65535 channels of 16 bits)"},
+      {pcm16_mono_wav(0, std::vector<std::int16_t>(4800, 100)), "bad fmt (sample rate = 0 Hz, outside 1000–768000 Hz)"},
       {pcm16_mono_wav(44100, {123}), "too short (empty after conversion)"},  // the decimator needs two values
       {wav_file(1, 1, 48000, 12, Bytes(30, 0)), "unsupported format (format=1, 12-bit)"},
   };

@@ -117,6 +117,11 @@ Result<WavInfo> parse_wav(std::span<const std::uint8_t> b) {
   if (!fmt) return fail("no fmt chunk");
   if (!have_data) return fail("no data chunk");
   if (fmt->channels == 0 || fmt->bits == 0) return fail("bad fmt (ch/bits = 0)");
+  // A rate no recording has (0 Hz, 4 GHz) would have the conversions stretch a few frames over a whole slot.
+  if (fmt->sample_rate < kMinSampleRate || fmt->sample_rate > kMaxSampleRate) {
+    return fail(fmt::format("bad fmt (sample rate = {} Hz, outside {}–{} Hz)", fmt->sample_rate, kMinSampleRate,
+                            kMaxSampleRate));
+  }
   std::size_t block = fmt->block_align;
   if (block == 0) block = std::size_t{fmt->bits / 8u} * fmt->channels;
   if (block == 0) return fail("bad fmt (block align = 0)");

@@ -33,7 +33,12 @@ struct WavInfo {
   std::uint16_t bits = 0;
 };
 
-// Walks the chunks without reading outside the buffer; the sample data stays in `bytes`.
+// The sample rates a recording may have; a header outside them is refused.
+inline constexpr std::uint32_t kMinSampleRate = 1000;
+inline constexpr std::uint32_t kMaxSampleRate = 768000;
+
+// Walks the chunks without reading outside the buffer; the sample data stays in `bytes`. Besides the structural
+// errors, a sample rate outside kMinSampleRate..kMaxSampleRate is refused ("bad fmt (sample rate = N Hz, ...)").
 Result<WavInfo> parse_wav(std::span<const std::uint8_t> bytes);
 
 // One float per frame, channels mixed to mono.

@@ -1,4 +1,4 @@
-#include "core/update/update_ops.hpp"
+#include "core/doors/update_ops.hpp"
 
 #include <fmt/format.h>
 
@@ -7,18 +7,18 @@
 #include "core/app.hpp"
 #include "core/bridge.hpp"
 
-namespace vorlane::update {
+namespace vorlane::doors {
 
-Updates::Updates(UpdateSettings settings, std::filesystem::path executable, EventSink& events)
+Updates::Updates(update::UpdateSettings settings, std::filesystem::path executable, EventSink& events)
     : settings_(std::move(settings)), executable_(std::move(executable)), events_(events) {}
 
 Result<Json> Updates::check() const {
   // Nothing is offered to a copy that something else updates; the page shows no update, the log says why.
-  if (auto elsewhere = updated_elsewhere(executable_, settings_.package_lists)) {
+  if (auto elsewhere = update::updated_elsewhere(executable_, settings_.package_lists)) {
     fmt::print(stderr, "vorlane-librarian: no update check: {}\n", *elsewhere);
     return nullptr;
   }
-  auto found = update_check(settings_, kVersion);
+  auto found = update::update_check(settings_, kVersion);
   if (!found) return fail(found.error());
   if (!*found) return nullptr;
   return Json(**found);
@@ -26,8 +26,9 @@ Result<Json> Updates::check() const {
 
 Result<Json> Updates::install() {
   if (installing_.exchange(true)) return fail("an update is already being installed");
-  auto installed = update_install(settings_, kVersion, executable_,
-                                  [this](const DownloadNotice& notice) { events_.emit("update://progress", notice); });
+  auto installed = update::update_install(
+      settings_, kVersion, executable_,
+      [this](const update::DownloadNotice& notice) { events_.emit("update://progress", notice); });
   installing_ = false;
   if (!installed) return fail(installed.error());
   return *installed;
@@ -40,4 +41,4 @@ void add_update_ops(Bridge& bridge, Updates& updates) {
       "update.install", [&updates](const Json&) { return updates.install(); }, commands::Mode::worker);
 }
 
-}  // namespace vorlane::update
+}  // namespace vorlane::doors

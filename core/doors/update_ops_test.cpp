@@ -1,4 +1,4 @@
-#include "core/update/update_ops.hpp"
+#include "core/doors/update_ops.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,14 +14,18 @@
 #include "core/update/minisign_testing.hpp"
 #include "core/update/release_manifest.hpp"
 
-namespace vorlane::update {
+namespace vorlane::doors {
 namespace {
 
 namespace fs = std::filesystem;
 // Executables are read whole to be compared; they are far smaller.
 constexpr std::uint64_t kAnyPackage = std::uint64_t{256} << 20;
 using namespace std::chrono_literals;
-using testing::Route;
+namespace update_testing = update::testing;
+using update::release_signature_comment;
+using update::this_platform;
+using update::UpdateSettings;
+using update_testing::Route;
 
 // The operations through a page's bridge, against an update served on the loopback.
 class UpdateOps : public ::testing::Test, public vorlane::testing::VirtualLink {
@@ -35,7 +39,7 @@ class UpdateOps : public ::testing::Test, public vorlane::testing::VirtualLink {
     ASSERT_FALSE(ec) << ec.message();
     ASSERT_EQ(::chmod(installed_.c_str(), 0755), 0);
     settings_.endpoint = server_.url("/manifest");
-    settings_.public_key = testing::public_key_setting(key_);
+    settings_.public_key = update_testing::public_key_setting(key_);
     settings_.connect_timeout = 2s;
     settings_.stall_timeout = 1s;
   }
@@ -44,7 +48,7 @@ class UpdateOps : public ::testing::Test, public vorlane::testing::VirtualLink {
     const std::string body(package_.begin(), package_.end());
     server_.set("/pkg", {body, ending});
     const Json build{{"url", server_.url("/pkg")},
-                     {"signature", testing::sign(key_, package_, release_signature_comment(version))}};
+                     {"signature", update_testing::sign(key_, package_, release_signature_comment(version))}};
     const Json manifest{{"version", version},
                         {"notes", "Faster previews."},
                         {"pub_date", "2026-12-01T09:00:00Z"},
@@ -63,8 +67,8 @@ class UpdateOps : public ::testing::Test, public vorlane::testing::VirtualLink {
   vorlane::testing::TestFolder dir_;
   fs::path installed_ = dir_.path() / "vorlane-librarian";
   std::vector<std::uint8_t> package_ = *read_file_bytes("/bin/echo", kAnyPackage);
-  testing::LoopbackServer server_;
-  testing::SigningKey key_ = testing::make_signing_key();
+  update_testing::LoopbackServer server_;
+  update_testing::SigningKey key_ = update_testing::make_signing_key();
   UpdateSettings settings_;
 };
 
@@ -146,4 +150,4 @@ TEST_F(UpdateOps, APackagedCopyIsOfferedNoUpdate) {
 }
 
 }  // namespace
-}  // namespace vorlane::update
+}  // namespace vorlane::doors

@@ -14,19 +14,19 @@ namespace vorlane {
 class Bridge;
 }
 
-namespace vorlane::update {
+namespace vorlane::doors {
 
 // One per run, shared by all its pages (a browser may open several), so that only one install runs at a time.
 // Must outlive the dispatcher whose workers run its operations.
 class Updates {
  public:
-  Updates(UpdateSettings settings, std::filesystem::path executable, EventSink& events);
+  Updates(update::UpdateSettings settings, std::filesystem::path executable, EventSink& events);
 
   Result<Json> check() const;
   Result<Json> install();
 
  private:
-  const UpdateSettings settings_;
+  const update::UpdateSettings settings_;
   const std::filesystem::path executable_;
   EventSink& events_;
   std::atomic<bool> installing_{false};
@@ -34,4 +34,4 @@ class Updates {
 
 void add_update_ops(Bridge& bridge, Updates& updates);
 
-}  // namespace vorlane::update
+}  // namespace vorlane::doors
