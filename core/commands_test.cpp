@@ -238,8 +238,8 @@ TEST_F(CommandsFixture, DeviceCommandsAnswerInTheirShapes) {
 // The link, device, stream, file and library rows; the storage and firmware rows between them are checked
 // beside their own commands.
 TEST(CommandTable, RowsAndModes) {
-  // The 47 of the pedal's surface and the two conversion previews.
-  EXPECT_EQ(command_table().size(), 49u);
+  // The 47 of the pedal's surface, the two conversion previews and the connection diagnosis.
+  EXPECT_EQ(command_table().size(), 50u);
   EXPECT_EQ(&command_table().front(), find_command("list_hid_devices"));
   const testing::CommandRow device_rows[] = {
       {"list_hid_devices", Mode::main},
@@ -270,7 +270,9 @@ TEST(CommandTable, RowsAndModes) {
       {"backup_delete", Mode::main},
   };
   testing::expect_consecutive_rows(later_rows);
-  EXPECT_EQ(&command_table().back(), find_command("backup_delete"));
+  const testing::CommandRow last_rows[] = {{"backup_delete", Mode::main}, {"connection_diagnosis", Mode::worker}};
+  testing::expect_consecutive_rows(last_rows);
+  EXPECT_EQ(&command_table().back(), find_command("connection_diagnosis"));
 }
 
 // A capture keeps a worker waiting for 565 paced reports; a status read meanwhile goes out at once on its own SEQ.
