@@ -225,6 +225,8 @@ std::vector<Command> build_table() {
           "backup_delete", Mode::main,
           [](Context& c, string dir_name) { return library::backup_delete(c.folders.app_data(), dir_name); },
           Arg<string>{"dirName"}),
+      command("connection_diagnosis", Mode::worker,
+              [](Context& c) { return diagnosis::connection_diagnosis(c.hid, *c.drive, c.system_roots); }),
   };
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/args.hpp"
+#include "core/diagnosis/connection_diagnosis.hpp"
 #include "core/events.hpp"
 #include "core/json.hpp"
 #include "core/link/link.hpp"
@@ -39,6 +40,8 @@ struct Context {
   Folders folders;
   // The pedal's drive: the system's, or the virtual pedal's when simulating.
   std::shared_ptr<storage::Drive> drive = storage::system_drive();
+  // Where the connection diagnosis reads the system's facts.
+  diagnosis::SystemRoots system_roots{};
   // Conversion previews of the local WAV list, kept across calls by the files' contents.
   std::shared_ptr<storage::ConversionCache> previews = std::make_shared<storage::ConversionCache>();
   // Hands a job to the command pool, for a command that shares its work out; the dispatcher fills it in.

@@ -52,9 +52,12 @@ std::string error_text(hid_device* dev, const char* fallback) {
   return text.empty() ? fallback : text;
 }
 
-// hidapi's text of a failed open is in the locale's language, so whether access was refused is asked anew.
-int access_error(const std::string& path) {
-  return ::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) == 0 ? 0 : errno;
+// hidapi keeps the text of its last failure outside any device in one global, replaced by each listing and open;
+// listings also run on workers (the connection diagnosis), so those calls and the reading of that text are taken
+// one at a time.
+std::mutex& global_error_mutex() {
+  static std::mutex mutex;
+  return mutex;
 }
 
 class HidapiDevice final : public HidDevice {
@@ -83,6 +86,7 @@ class Hidapi final : public HidLibrary {
  public:
   Result<std::vector<HidDeviceInfo>> enumerate() override {
     std::vector<HidDeviceInfo> out;
+    std::lock_guard lock(global_error_mutex());
     hid_device_info* list = hid_enumerate(0, 0);
     // hidapi answers NULL both when it fails and when there is nothing to list; only its error text tells which.
     if (!list) {
@@ -100,22 +104,34 @@ class Hidapi final : public HidLibrary {
   }
 
   Result<std::unique_ptr<HidDevice>> open_path(const std::string& path) override {
+    std::unique_lock lock(global_error_mutex());
     hid_device* dev = hid_open_path(path.c_str());
-    if (!dev) return fail(open_failure_text(error_text(nullptr, "failed to open the device"), access_error(path)));
-    return std::make_unique<HidapiDevice>(dev);
+    if (dev) return std::make_unique<HidapiDevice>(dev);
+    std::string text = error_text(nullptr, "failed to open the device");
+    lock.unlock();
+    // hidapi's text of a failed open is in the locale's language, so whether access was refused is asked anew.
+    return fail(open_failure_text(text, node_access_error(path)));
   }
 
   // What hid_open does, but through open_path, so that a refused open says how to get access here too.
   Result<std::unique_ptr<HidDevice>> open_ids(uint16_t vendor_id, uint16_t product_id) override {
-    hid_device_info* list = hid_enumerate(vendor_id, product_id);
-    if (!list) return fail(error_text(nullptr, "no device with the requested ids"));
-    const std::string path = list->path ? list->path : "";
-    hid_free_enumeration(list);
+    std::string path;
+    {
+      std::lock_guard lock(global_error_mutex());
+      hid_device_info* list = hid_enumerate(vendor_id, product_id);
+      if (!list) return fail(error_text(nullptr, "no device with the requested ids"));
+      path = list->path ? list->path : "";
+      hid_free_enumeration(list);
+    }
     return open_path(path);
   }
 };
 
 }  // namespace
+
+int node_access_error(const std::string& path) {
+  return ::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
 
 std::string open_failure_text(std::string_view library_text, int access_error) {
   if (access_error != EACCES && access_error != EPERM) return std::string(library_text);
@@ -129,8 +145,7 @@ std::string open_failure_text(std::string_view library_text, int access_error) {
 Result<std::unique_ptr<HidLibrary>> open_hidapi() {
   // hid_init is process-wide and idempotent; hid_exit would pull the rug from
   // devices other instances still hold, so it is never called.
-  static std::mutex init_mutex;
-  std::lock_guard lock(init_mutex);
+  std::lock_guard lock(global_error_mutex());
   if (hid_init() != 0) return fail(error_text(nullptr, "hidapi could not be initialised"));
   return std::make_unique<Hidapi>();
 }

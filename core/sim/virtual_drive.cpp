@@ -65,6 +65,12 @@ Result<std::optional<storage::MscStatus>> VirtualDrive::msc_status() {
   return storage::MscStatus{kVirtualDiskName, folder_};
 }
 
+Result<std::optional<std::string>> VirtualDrive::disk_name() {
+  std::lock_guard lock(mutex_);
+  if (!mounted_at_) return std::nullopt;
+  return std::string(kVirtualDiskName);
+}
+
 Result<std::optional<std::string>> VirtualDrive::msc_eject() {
   std::function<void()> hook;
   {

@@ -39,6 +39,8 @@ class VirtualDrive final : public storage::Drive {
 
   // Error: "virtual drive: {}" when its folders cannot be made.
   Result<std::optional<storage::MscStatus>> msc_status() override;
+  // There from the mode switch on, before it is mounted.
+  Result<std::optional<std::string>> disk_name() override;
   Result<std::optional<std::string>> msc_eject() override;
   Status write_verified(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                         const os::WriteProgress& progress) override;

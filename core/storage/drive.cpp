@@ -8,6 +8,13 @@ namespace vorlane::storage {
 
 void to_json(Json& j, const MscStatus& status) { j = Json{{"bsd", status.bsd}, {"mount", path_text(status.mount)}}; }
 
+Result<std::optional<std::string>> Drive::disk_name() {
+  auto status = msc_status();
+  if (!status) return fail(status.error());
+  if (!*status) return std::nullopt;
+  return std::move((*status)->bsd);
+}
+
 Status Drive::write_verified(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                              const os::WriteProgress& progress) {
   return os::write_verified(path, bytes, progress);

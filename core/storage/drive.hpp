@@ -35,6 +35,10 @@ class Drive {
   // The drive and its mount folder; none when the drive is absent or has no mounted volume.
   virtual Result<std::optional<MscStatus>> msc_status() = 0;
 
+  // The system's name of the pedal's disk, mounted or not; none when the drive is absent. By default what
+  // msc_status knows, which misses a drive that is there but not mounted.
+  virtual Result<std::optional<std::string>> disk_name();
+
   // Ejects the whole disk and gives its name; none (nothing done) when no pedal drive is found.
   virtual Result<std::optional<std::string>> msc_eject() = 0;
 

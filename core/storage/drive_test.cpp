@@ -12,6 +12,7 @@
 #include "core/storage/mount_table.hpp"
 #include "core/storage/mountinfo.hpp"
 #include "core/storage/tool_output.hpp"
+#include "core/testing/sys_tree.hpp"
 #include "core/testing/test_folder.hpp"
 
 namespace vorlane::storage {
@@ -229,8 +230,9 @@ TEST(Mountinfo, UnescapeKeepsIncompleteEscapes) {
 class LinuxTree : public ::testing::Test {
  protected:
   void SetUp() override {
-    add_disk("sda", "8:0", "devices/pci0000:00/0000:00:14.0/usb1/1-1", "0781", "5583", {});
-    add_disk("sdb", "8:16", "devices/pci0000:00/0000:00:14.0/usb1/1-2", "0483", "572a", {{"sdb1", "8:17"}});
+    const vorlane::testing::SysTree tree(sys());
+    tree.add_disk("1-1", "0781", "5583", "sda", "8:0");
+    tree.add_disk("1-2", "0483", "572a", "sdb", "8:16", {{"sdb1", "8:17"}});
     fs::create_directories(sys() / "devices/virtual/block/loop0");
     write_file(sys() / "devices/virtual/block/loop0/dev", "7:0\n");
     fs::create_directory_symlink("../devices/virtual/block/loop0", sys() / "block/loop0");
@@ -239,24 +241,6 @@ class LinuxTree : public ::testing::Test {
 
   fs::path sys() const { return root.path() / "sys"; }
   fs::path proc() const { return root.path() / "proc"; }
-
-  void add_disk(const std::string& name, const std::string& dev, const std::string& usb, const std::string& vendor,
-                const std::string& product, const std::vector<std::pair<std::string, std::string>>& parts) {
-    const fs::path usb_dir = sys() / usb;
-    const fs::path disk = usb_dir / "1-2:1.0/host6/target6:0:0/6:0:0:0/block" / name;
-    fs::create_directories(disk);
-    // The interface folder carries no ids of its own; the device above it does.
-    write_file(usb_dir / "idVendor", vendor + "\n");
-    write_file(usb_dir / "idProduct", product + "\n");
-    write_file(disk / "dev", dev + "\n");
-    for (const auto& [part, part_dev] : parts) {
-      fs::create_directories(disk / part);
-      write_file(disk / part / "dev", part_dev + "\n");
-      write_file(disk / part / "partition", "1\n");
-    }
-    fs::create_directories(sys() / "block");
-    fs::create_directory_symlink(fs::relative(disk, sys() / "block"), sys() / "block" / name);
-  }
 
   void mountinfo(const std::string& text) { write_file(proc() / "self/mountinfo", text); }
 

@@ -58,6 +58,12 @@ Result<std::optional<MscStatus>> LinuxDrive::msc_status() {
   return MscStatus{disk->disk.name, fs::path(std::move(mounts->front().mount_point))};
 }
 
+Result<std::optional<std::string>> LinuxDrive::disk_name() {
+  auto disk = find_usb_disk(sys_root_, kDriveVendorId, kDriveProductId);
+  if (!disk) return std::nullopt;
+  return std::move(disk->disk.name);
+}
+
 Result<std::optional<std::string>> LinuxDrive::msc_eject() {
   const auto disk = find_usb_disk(sys_root_, kDriveVendorId, kDriveProductId);
   if (!disk) return std::nullopt;

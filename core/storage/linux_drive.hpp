@@ -15,6 +15,7 @@ class LinuxDrive final : public Drive {
 
   // Error: "mountinfo failed: {}".
   Result<std::optional<MscStatus>> msc_status() override;
+  Result<std::optional<std::string>> disk_name() override;
   // Errors: "mountinfo failed: {}", "udisksctl failed: {}", "eject failed ({}): {}".
   Result<std::optional<std::string>> msc_eject() override;
 

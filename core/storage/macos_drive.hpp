@@ -12,6 +12,8 @@ class MacDrive final : public Drive {
   // The BSD name of the pedal's disk from the USB registry, or none. Error: "ioreg failed: {}".
   Result<std::optional<std::string>> find_vorlane_msc_bsd();
 
+  Result<std::optional<std::string>> disk_name() override { return find_vorlane_msc_bsd(); }
+
   // Errors: "ioreg failed: {}", "mount failed: {}".
   Result<std::optional<MscStatus>> msc_status() override;
   // Errors: "ioreg failed: {}", "diskutil failed: {}", "eject failed ({}): {}".

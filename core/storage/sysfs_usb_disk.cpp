@@ -1,14 +1,10 @@
 #include "core/storage/sysfs_usb_disk.hpp"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
-#include "core/storage/tool_output.hpp"
+#include "core/storage/sysfs_usb_device.hpp"
 
 namespace vorlane::storage {
 
@@ -16,19 +12,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A small attribute file of /sys, trimmed; none when it cannot be read.
-std::optional<std::string> read_attribute(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text(256, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
-  return std::string(trim_white_space(text));
-}
-
 // "8:17" in the node's dev file.
 std::optional<BlockNode> read_node(const fs::path& folder) {
-  const auto dev = read_attribute(folder / "dev");
+  const auto dev = read_sys_attribute(folder / "dev");
   if (!dev) return std::nullopt;
   BlockNode node{folder.filename().string()};
   char tail = 0;
@@ -36,22 +22,10 @@ std::optional<BlockNode> read_node(const fs::path& folder) {
   return node;
 }
 
-bool has_ids(const fs::path& device, std::uint16_t vendor_id, std::uint16_t product_id) {
-  const auto vendor = read_attribute(device / "idVendor");
-  const auto product = read_attribute(device / "idProduct");
-  // The kernel prints both as four lower-case hexadecimal digits.
-  return vendor && product && *vendor == fmt::format("{:04x}", vendor_id) &&
-         *product == fmt::format("{:04x}", product_id);
-}
-
-// Walks up from the disk's device folder to the first one that carries USB ids, and checks them.
 bool is_on_usb_device(const fs::path& device_folder, const fs::path& sys_root, std::uint16_t vendor_id,
                       std::uint16_t product_id) {
-  for (fs::path at = device_folder.parent_path(); at != sys_root && at != at.parent_path(); at = at.parent_path()) {
-    std::error_code ec;
-    if (fs::exists(at / "idVendor", ec)) return has_ids(at, vendor_id, product_id);
-  }
-  return false;
+  const auto ids = usb_ids_above(device_folder, sys_root);
+  return ids && ids->vendor_id == vendor_id && ids->product_id == product_id;
 }
 
 std::vector<BlockNode> partitions_of(const fs::path& disk_folder) {

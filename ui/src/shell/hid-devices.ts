@@ -11,9 +11,9 @@ export interface HidDeviceInfo {
   readonly path: string;
 }
 
-const PEDAL_VENDOR_ID = 0x0483;
-const PEDAL_PRODUCT_ID = 0x572b;
-const PEDAL_ALT_PRODUCT_ID = 0x5750;
+export const PEDAL_VENDOR_ID = 0x0483;
+export const PEDAL_PRODUCT_ID = 0x572b;
+export const PEDAL_ALT_PRODUCT_ID = 0x5750;
 
 const isU16 = (v: unknown): v is number => typeof v === 'number' && Number.isInteger(v) && v >= 0 && v <= 0xffff;
 const isTextOrNull = (v: unknown): v is string | null => v === null || typeof v === 'string';
