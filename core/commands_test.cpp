@@ -238,8 +238,8 @@ TEST_F(CommandsFixture, DeviceCommandsAnswerInTheirShapes) {
 // The link, device, stream, file and library rows; the storage and firmware rows between them are checked
 // beside their own commands.
 TEST(CommandTable, RowsAndModes) {
-  // The 47 of the pedal's surface and the two conversion previews.
-  EXPECT_EQ(command_table().size(), 49u);
+  // The 47 of the pedal's surface, the two conversion previews and the two of the history.
+  EXPECT_EQ(command_table().size(), 51u);
   EXPECT_EQ(&command_table().front(), find_command("list_hid_devices"));
   const testing::CommandRow device_rows[] = {
       {"list_hid_devices", Mode::main},
@@ -267,10 +267,10 @@ TEST(CommandTable, RowsAndModes) {
       {"library_list", Mode::main},      {"library_save", Mode::main},   {"library_overwrite", Mode::main},
       {"library_reveal", Mode::main},    {"library_delete", Mode::main}, {"library_rename", Mode::main},
       {"backup_save_all", Mode::worker}, {"backup_list", Mode::main},    {"backup_read", Mode::main},
-      {"backup_delete", Mode::main},
+      {"backup_delete", Mode::main},     {"history_list", Mode::worker}, {"history_read", Mode::worker},
   };
   testing::expect_consecutive_rows(later_rows);
-  EXPECT_EQ(&command_table().back(), find_command("backup_delete"));
+  EXPECT_EQ(&command_table().back(), find_command("history_read"));
 }
 
 // A capture keeps a worker waiting for 565 paced reports; a status read meanwhile goes out at once on its own SEQ.

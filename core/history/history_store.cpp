@@ -1,0 +1,148 @@
+#include "core/history/history_store.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <unordered_set>
+
+#include "core/history/image_store.hpp"
+#include "core/history/pruning.hpp"
+#include "core/text.hpp"
+#include "core/unique_fd.hpp"
+#include "core/user_file.hpp"
+
+namespace vorlane::history {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folder's lock, held while this lives: an exclusive flock of the folder itself, which conflicts between
+// threads as well as between processes.
+Result<UniqueFd> lock_folder(const fs::path& root) {
+  UniqueFd fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd) return fail(os_error_text(errno));
+  while (::flock(fd.get(), LOCK_EX) != 0) {
+    if (errno != EINTR) return fail(os_error_text(errno));
+  }
+  return fd;
+}
+
+// The image's hash; `written` becomes the file of an image that was new.
+Result<std::optional<std::string>> store(const fs::path& images,
+                                         const std::optional<std::span<const std::uint8_t>>& bytes, fs::path& written) {
+  if (!bytes) return std::optional<std::string>();
+  auto stored = store_image(images, *bytes);
+  if (!stored) return fail(stored.error());
+  if (stored->written) written = images / stored->hash;
+  return std::optional<std::string>(stored->hash);
+}
+
+Status prune(const HistoryFolder& folder, const StoreLimits& limits) {
+  const auto entries = read_journal(folder.journal());
+  if (!entries) return fail("cannot read the journal: " + entries.error());
+  StoreSizes sizes;
+  std::error_code ec;
+  sizes.journal = fs::file_size(folder.journal(), ec);
+  for (fs::directory_iterator it(folder.images(), ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const auto size = it->file_size(ec);
+    sizes.images[it->path().filename().string()] = ec ? 0 : size;
+  }
+  const std::vector<bool> keep = entries_to_keep(*entries, sizes, limits.cap_bytes / 4 * 3, limits.keep_per_target);
+  std::string journal;
+  std::unordered_set<std::string> referenced;
+  for (size_t i = 0; i < entries->size(); ++i) {
+    if (!keep[i]) continue;
+    const JournalEntry& e = (*entries)[i];
+    journal += journal_line(e);
+    if (e.before) referenced.insert(*e.before);
+    if (e.after) referenced.insert(*e.after);
+  }
+  const auto* data = reinterpret_cast<const std::uint8_t*>(journal.data());
+  if (auto replaced = replace_file(folder.journal(), {data, journal.size()}); !replaced) {
+    return fail("cannot rewrite the journal: " + replaced.error());
+  }
+  // Only once no entry names them may images go; under the lock no write is half done, so whatever else lies
+  // here (a temporary file a power cut left) is stray too.
+  for (const auto& [name, size] : sizes.images) {
+    if (!referenced.contains(name)) fs::remove(folder.images() / name, ec);
+  }
+  return {};
+}
+
+Status prune_locked(const HistoryFolder& folder, const StoreLimits& limits) {
+  const StoreSize size = store_size(folder);
+  if (size.journal + size.images <= limits.cap_bytes) return {};
+  return prune(folder, limits);
+}
+
+}  // namespace
+
+std::uint64_t now_ms() {
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  return static_cast<std::uint64_t>(
+      std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(since).count()));
+}
+
+Result<HistoryFolder> history_folder(const Result<fs::path>& app_data_dir) {
+  if (!app_data_dir) return fail("app data dir: " + app_data_dir.error());
+  return HistoryFolder{*app_data_dir / "history"};
+}
+
+StoreSize store_size(const HistoryFolder& folder) {
+  StoreSize size;
+  std::error_code ec;
+  size.journal = fs::file_size(folder.journal(), ec);
+  if (ec) size.journal = 0;
+  for (fs::directory_iterator it(folder.images(), ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::error_code size_ec;
+    const auto bytes = it->file_size(size_ec);
+    if (size_ec) continue;
+    size.images += bytes;
+    ++size.image_files;
+  }
+  return size;
+}
+
+Status record(const HistoryFolder& folder, const RestorePoint& point, const StoreLimits& limits) {
+  std::error_code ec;
+  fs::create_directories(folder.images(), ec);
+  if (ec) return fail("cannot create the history folder: " + os_error_text(ec));
+  auto lock = lock_folder(folder.root);
+  if (!lock) return fail("cannot create the history folder: " + lock.error());
+
+  fs::path written;
+  const auto before = store(folder.images(), point.before, written);
+  if (!before) return fail("cannot store the image: " + before.error());
+  const auto after = store(folder.images(), point.after, written);
+  if (!after) return fail("cannot store the image: " + after.error());
+  // One sync of the folder makes the names of both new images last.
+  if (!written.empty()) sync_folder_of(written);
+
+  const JournalEntry entry{now_ms(), point.target, point.cause, *before, *after, point.op};
+  const auto size = append_to_journal(folder.journal(), entry);
+  if (!size) return fail("cannot write the journal: " + size.error());
+
+  // The store is measured each time the journal grows past another 64th of the cap: often enough to hold it
+  // near the cap, rarely enough that a write does not list every image.
+  const std::uint64_t step = std::max<std::uint64_t>(limits.cap_bytes / 64, 1);
+  const std::uint64_t grown_from = *size - std::min<std::uint64_t>(*size, journal_line(entry).size());
+  if (grown_from / step != *size / step) {
+    if (auto pruned = prune_locked(folder, limits); !pruned) {
+      fmt::print(stderr, "vorlane-librarian: restore points not pruned: {}\n", pruned.error());
+    }
+  }
+  return {};
+}
+
+Status prune_if_full(const HistoryFolder& folder, const StoreLimits& limits) {
+  auto lock = lock_folder(folder.root);
+  if (!lock) return fail(lock.error());
+  return prune_locked(folder, limits);
+}
+
+}  // namespace vorlane::history
