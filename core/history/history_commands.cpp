@@ -58,7 +58,8 @@ Result<std::vector<HistoryEntry>> history_list(const Result<std::filesystem::pat
   std::unordered_map<std::string, std::optional<library::Image>> images;
   const auto image_of = [&](const std::string& hash) -> const std::optional<library::Image>& {
     auto [it, added] = images.try_emplace(hash);
-    if (added) {
+    // A hash is a file name only once it is one: the journal is a file on disk like any other.
+    if (added && is_image_hash(hash)) {
       const auto bytes = load_image(folder->images(), hash);
       if (bytes && bytes->size() == library::kImageSize) {
         it->second.emplace();

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 
 #include "core/file_bytes.hpp"
 #include "core/json.hpp"
@@ -29,7 +31,7 @@ std::optional<std::optional<std::string>> hash_field(const Json& line, const cha
   return std::optional<std::string>(it->get<std::string>());
 }
 
-std::optional<JournalEntry> parse_line(std::string_view line) {
+std::optional<JournalEntry> parse_json_line(std::string_view line) {
   const Json j = Json::parse(line, nullptr, false);
   if (!j.is_object()) return std::nullopt;
   const auto at = j.find("at_ms");
@@ -45,6 +47,46 @@ std::optional<JournalEntry> parse_line(std::string_view line) {
   if (!before || !after) return std::nullopt;
   return JournalEntry{at->get<std::uint64_t>(), target->get<std::string>(), cause->get<std::string>(), *before, *after,
                       op->get<std::string>()};
+}
+
+// A line exactly as journal_line writes it, whose texts are printable ASCII with nothing to escape: nearly every
+// line, read here without the JSON parser, as a listing reads 100,000 of them. Any other line is the parser's.
+std::optional<JournalEntry> parse_plain_line(std::string_view line) {
+  const auto literal = [&](std::string_view expected) {
+    if (!line.starts_with(expected)) return false;
+    line.remove_prefix(expected.size());
+    return true;
+  };
+  const auto text = [&](std::string& out) {
+    if (!literal("\"")) return false;
+    const size_t end = line.find('"');
+    if (end == std::string_view::npos) return false;
+    const std::string_view value = line.substr(0, end);
+    if (!std::ranges::all_of(value, [](char c) { return c >= 0x20 && c < 0x7F && c != '\\'; })) return false;
+    out = value;
+    line.remove_prefix(end + 1);
+    return true;
+  };
+  const auto hash = [&](std::optional<std::string>& out) {
+    if (literal("null")) return true;
+    return text(out.emplace());
+  };
+  JournalEntry e;
+  if (!literal(R"({"at_ms":)")) return std::nullopt;
+  const auto [end, ec] = std::from_chars(line.data(), line.data() + line.size(), e.at_ms);
+  if (ec != std::errc() || end == line.data()) return std::nullopt;
+  line.remove_prefix(static_cast<size_t>(end - line.data()));
+  if (literal(R"(,"target":)") && text(e.target) && literal(R"(,"cause":)") && text(e.cause) &&
+      literal(R"(,"before":)") && hash(e.before) && literal(R"(,"after":)") && hash(e.after) && literal(R"(,"op":)") &&
+      text(e.op) && literal("}") && line.empty()) {
+    return e;
+  }
+  return std::nullopt;
+}
+
+std::optional<JournalEntry> parse_line(std::string_view line) {
+  if (auto plain = parse_plain_line(line)) return plain;
+  return parse_json_line(line);
 }
 
 Status write_all(int fd, std::string_view bytes) {

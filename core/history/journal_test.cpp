@@ -23,6 +23,21 @@ TEST(Journal, OneLinePerEntryWithItsKeysInOrder) {
             (std::vector<JournalEntry>{removed, entry(10, "slot:0")}));
 }
 
+// Lines are read as JSON, whatever their spacing, key order or escapes, not only as this program writes them.
+TEST(Journal, AnyJsonSpellingOfAnEntryReadsTheSame) {
+  const JournalEntry named{5, "file:\xC3\x9Cn\xC3\xAF \\x\t.vps", "library_rename", std::nullopt, kHash, "op:\"1\""};
+  EXPECT_EQ(parse_journal(journal_line(named)), std::vector<JournalEntry>{named});
+  const std::string respelled =
+      R"({ "op" : "op:1", "after" : ")" + kHash +
+      R"(", "before" : null, "cause" : "preset_write", "target" : "slot\u003a5", "at_ms" : 1700000000123 })";
+  EXPECT_EQ(parse_journal(respelled), std::vector<JournalEntry>{entry(1700000000123, "slot:5")});
+  // Nor does a text the writer would have escaped pass unchecked.
+  EXPECT_EQ(parse_journal(R"({"at_ms":1,"target":"slot:1)"
+                          "\x01"
+                          R"(","cause":"c","before":null,"after":null,"op":""})"),
+            std::vector<JournalEntry>{});
+}
+
 TEST(Journal, LinesThatHoldNoEntryAreSkipped) {
   const std::string good = journal_line(entry(1, "slot:1"));
   const struct {
