@@ -168,15 +168,6 @@ TEST_F(HistoryCommands, OneOpGroupsTheWritesOfAnOperation) {
 }
 
 TEST_F(HistoryCommands, AWriteWhoseRestorePointFailsIsNotMade) {
-  const Json held = slot_image(1);
-  // Root may write anywhere, so the history is a file here, which no one can make a folder of.
-  fs::create_directories(app_data);
-  testing::write_file(history(), "in the way");
-  EXPECT_EQ(call("preset_write", {{"slot", 1}, {"vps", image_json(3)}}).error(),
-            "restore point not recorded: cannot create the history folder: Not a directory (os error 20)");
-  EXPECT_EQ(slot_image(1), held);
-  EXPECT_EQ(pedal.state().slots[1].image, held.get<library::Image>());
-
   // A slot that cannot be read cannot be kept.
   pedal.corrupt_next_checksum(0x1234);
   const auto refused = call("preset_write", {{"slot", 2}, {"vps", image_json(3)}});
@@ -185,6 +176,20 @@ TEST_F(HistoryCommands, AWriteWhoseRestorePointFailsIsNotMade) {
                                   "0x1234, computed"))
       << refused.error();
   EXPECT_NE(pedal.state().slots[2].image, image_json(3).get<library::Image>());
+  // Unless the pedal says it is empty: then nothing is there to lose.
+  pedal.answer_next_with(4);
+  ASSERT_TRUE(call("preset_write", {{"slot", 90}, {"vps", image_json(3)}}));
+  EXPECT_EQ(pedal.state().slots[90].image, image_json(3).get<library::Image>());
+  EXPECT_EQ(list("slot:90")[0]["before"], nullptr);
+
+  const Json held = slot_image(1);
+  // Root may write anywhere, so the history is a file here, which no one can make a folder of.
+  fs::remove_all(history());
+  testing::write_file(history(), "in the way");
+  EXPECT_EQ(call("preset_write", {{"slot", 1}, {"vps", image_json(3)}}).error(),
+            "restore point not recorded: cannot create the history folder: Not a directory (os error 20)");
+  EXPECT_EQ(slot_image(1), held);
+  EXPECT_EQ(pedal.state().slots[1].image, held.get<library::Image>());
 }
 
 // A read-only history folder, seen by a user without privileges: the library file stays as it was.

@@ -25,6 +25,10 @@ constexpr std::string_view kNotRecorded = "restore point not recorded: ";
 // A library file is kept whole up to the size a preset file is ever read at.
 constexpr std::uint64_t kFileLimit = std::uint64_t{1} << 20;
 
+std::string slot_unread(std::uint8_t slot, std::string_view why) {
+  return fmt::format("{}cannot read slot {}: {}", kNotRecorded, slot, why);
+}
+
 Status record_in(const Result<fs::path>& app_data_dir, const RestorePoint& point, const StoreLimits& limits) {
   const auto folder = history_folder(app_data_dir);
   if (!folder) return fail(std::string(kNotRecorded) + folder.error());
@@ -75,16 +79,19 @@ Status preset_write(const Result<fs::path>& app_data_dir, link::HidState& hid, s
   const auto image = library::image_from_bytes(vps);
   if (!image) return fail(image.error());
   const auto held = link::preset_read(hid, slot);
-  if (!held) return fail(fmt::format("{}cannot read slot {}: {}", kNotRecorded, slot, held.error()));
-  bool empty = false;
-  // An empty slot reads as zeros; only then is the slot's own word asked for, so a write costs one read.
-  if (std::ranges::all_of(held->vps, [](std::uint8_t b) { return b == 0; })) {
-    const auto meta = link::preset_meta_read(hid, slot);
-    if (!meta) return fail(fmt::format("{}cannot read slot {}: {}", kNotRecorded, slot, meta.error()));
-    empty = !meta->exists;
-  }
   RestorePoint point{fmt::format("slot:{}", slot), "preset_write", std::nullopt, *image, *name};
-  if (!empty) point.before = held->vps;
+  if (held && !std::ranges::all_of(held->vps, [](std::uint8_t b) { return b == 0; })) {
+    point.before = held->vps;
+  } else {
+    // An empty slot reads as zeros, or a pedal may refuse to read it: only then is the slot's own word asked
+    // for, so a write costs one read.
+    const auto meta = link::preset_meta_read(hid, slot);
+    if (!meta || meta->exists) {
+      if (!held) return fail(slot_unread(slot, held.error()));
+      if (!meta) return fail(slot_unread(slot, meta.error()));
+      point.before = held->vps;
+    }
+  }
   if (auto recorded = record_in(app_data_dir, point, limits); !recorded) return recorded;
   return link::preset_write(hid, slot, *image);
 }

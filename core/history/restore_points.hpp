@@ -24,8 +24,8 @@ inline constexpr std::size_t kMaxOpLength = 200;
 // digits>". Error: "op must be at most 200 characters, got {}".
 Result<std::string> operation_name(const std::optional<std::string>& op, std::string_view cause);
 
-// preset_write, after reading the slot (an empty slot is recorded as nothing there). The link's errors for the
-// read read "restore point not recorded: cannot read slot {}: {}".
+// preset_write, after reading the slot; a slot the pedal calls empty is recorded as nothing there. The link's
+// errors for the read read "restore point not recorded: cannot read slot {}: {}".
 Status preset_write(const Result<std::filesystem::path>& app_data_dir, link::HidState& hid, std::uint8_t slot,
                     std::span<const std::uint8_t> vps, const std::optional<std::string>& op,
                     const StoreLimits& limits = {});
