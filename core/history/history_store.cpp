@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <unordered_set>
 
@@ -45,12 +46,13 @@ Result<std::optional<std::string>> store(const fs::path& images,
 Status prune(const HistoryFolder& folder, const StoreLimits& limits) {
   const auto entries = read_journal(folder.journal());
   if (!entries) return fail("cannot read the journal: " + entries.error());
-  StoreSizes sizes;
+  const StoreSize measured = store_size(folder);
+  StoreSizes sizes{measured.journal, {}};
   std::error_code ec;
-  sizes.journal = fs::file_size(folder.journal(), ec);
   for (fs::directory_iterator it(folder.images(), ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const auto size = it->file_size(ec);
-    sizes.images[it->path().filename().string()] = ec ? 0 : size;
+    std::error_code size_ec;
+    const auto size = it->file_size(size_ec);
+    sizes.images[it->path().filename().string()] = size_ec ? 0 : size;
   }
   const std::vector<bool> keep = entries_to_keep(*entries, sizes, limits.cap_bytes / 4 * 3, limits.keep_per_target);
   std::string journal;
@@ -62,9 +64,12 @@ Status prune(const HistoryFolder& folder, const StoreLimits& limits) {
     if (e.before) referenced.insert(*e.before);
     if (e.after) referenced.insert(*e.after);
   }
-  const auto* data = reinterpret_cast<const std::uint8_t*>(journal.data());
-  if (auto replaced = replace_file(folder.journal(), {data, journal.size()}); !replaced) {
-    return fail("cannot rewrite the journal: " + replaced.error());
+  // When every entry stays (no slot or file has enough newer ones yet), the journal is left as it is.
+  if (std::ranges::find(keep, false) != keep.end()) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(journal.data());
+    if (auto replaced = replace_file(folder.journal(), {data, journal.size()}); !replaced) {
+      return fail("cannot rewrite the journal: " + replaced.error());
+    }
   }
   // Only once no entry names them may images go; under the lock no write is half done, so whatever else lies
   // here (a temporary file a power cut left) is stray too.
@@ -113,7 +118,7 @@ Status record(const HistoryFolder& folder, const RestorePoint& point, const Stor
   fs::create_directories(folder.images(), ec);
   if (ec) return fail("cannot create the history folder: " + os_error_text(ec));
   auto lock = lock_folder(folder.root);
-  if (!lock) return fail("cannot create the history folder: " + lock.error());
+  if (!lock) return fail("cannot lock the history folder: " + lock.error());
 
   fs::path written;
   const auto before = store(folder.images(), point.before, written);

@@ -46,8 +46,9 @@ struct RestorePoint {
 };
 
 // Stores the images, then appends the entry (at the present time), each synced before the next step, and prunes
-// when the store has passed its cap. Errors: "cannot create the history folder: {}", "cannot store the image:
-// {}", "cannot write the journal: {}". A failed pruning leaves every restore point and is told on standard error.
+// when the store has passed its cap. Errors: "cannot create the history folder: {}", "cannot lock the history
+// folder: {}", "cannot store the image: {}", "cannot write the journal: {}". A failed pruning leaves every restore
+// point and is told on standard error.
 Status record(const HistoryFolder& folder, const RestorePoint& point, const StoreLimits& limits = {});
 
 // Prunes the store when it takes more than the cap. Error: the step that failed, with the OS error text.
