@@ -10,7 +10,6 @@
 #include <chrono>
 #include <unordered_set>
 
-#include "core/history/image_store.hpp"
 #include "core/history/pruning.hpp"
 #include "core/text.hpp"
 #include "core/unique_fd.hpp"
@@ -31,16 +30,6 @@ Result<UniqueFd> lock_folder(const fs::path& root) {
     if (errno != EINTR) return fail(os_error_text(errno));
   }
   return fd;
-}
-
-// The image's hash; `written` becomes the file of an image that was new.
-Result<std::optional<std::string>> store(const fs::path& images,
-                                         const std::optional<std::span<const std::uint8_t>>& bytes, fs::path& written) {
-  if (!bytes) return std::optional<std::string>();
-  auto stored = store_image(images, *bytes);
-  if (!stored) return fail(stored.error());
-  if (stored->written) written = images / stored->hash;
-  return std::optional<std::string>(stored->hash);
 }
 
 Status prune(const HistoryFolder& folder, const StoreLimits& limits) {
@@ -79,7 +68,7 @@ Status prune(const HistoryFolder& folder, const StoreLimits& limits) {
   return {};
 }
 
-Status prune_locked(const HistoryFolder& folder, const StoreLimits& limits) {
+Status prune_if_full(const HistoryFolder& folder, const StoreLimits& limits) {
   const StoreSize size = store_size(folder);
   if (size.journal + size.images <= limits.cap_bytes) return {};
   return prune(folder, limits);
@@ -113,23 +102,27 @@ StoreSize store_size(const HistoryFolder& folder) {
   return size;
 }
 
-Status record(const HistoryFolder& folder, const RestorePoint& point, const StoreLimits& limits) {
+Result<Recording> Recording::start(const HistoryFolder& folder) {
   std::error_code ec;
   fs::create_directories(folder.images(), ec);
   if (ec) return fail("cannot create the history folder: " + os_error_text(ec));
   auto lock = lock_folder(folder.root);
   if (!lock) return fail("cannot lock the history folder: " + lock.error());
+  return Recording(folder, std::move(*lock));
+}
 
-  fs::path written;
-  const auto before = store(folder.images(), point.before, written);
-  if (!before) return fail("cannot store the image: " + before.error());
-  const auto after = store(folder.images(), point.after, written);
-  if (!after) return fail("cannot store the image: " + after.error());
-  // One sync of the folder makes the names of both new images last.
-  if (!written.empty()) sync_folder_of(written);
+Result<StoredImage> Recording::keep(std::span<const std::uint8_t> bytes) const {
+  auto stored = store_image(folder_.images(), bytes);
+  if (!stored) return fail("cannot store the image: " + stored.error());
+  return stored;
+}
 
-  const JournalEntry entry{now_ms(), point.target, point.cause, *before, *after, point.op};
-  const auto size = append_to_journal(folder.journal(), entry);
+Status Recording::finish(JournalEntry entry, bool new_images, const StoreLimits& limits) const {
+  // One sync of the folder makes the names of all new images last.
+  const auto& named = entry.before ? entry.before : entry.after;
+  if (new_images && named) sync_folder_of(folder_.images() / *named);
+  entry.at_ms = now_ms();
+  const auto size = append_to_journal(folder_.journal(), entry);
   if (!size) return fail("cannot write the journal: " + size.error());
 
   // The store is measured each time the journal grows past another 64th of the cap: often enough to hold it
@@ -137,17 +130,26 @@ Status record(const HistoryFolder& folder, const RestorePoint& point, const Stor
   const std::uint64_t step = std::max<std::uint64_t>(limits.cap_bytes / 64, 1);
   const std::uint64_t grown_from = *size - std::min<std::uint64_t>(*size, journal_line(entry).size());
   if (grown_from / step != *size / step) {
-    if (auto pruned = prune_locked(folder, limits); !pruned) {
+    if (auto pruned = prune_if_full(folder_, limits); !pruned) {
       fmt::print(stderr, "vorlane-librarian: restore points not pruned: {}\n", pruned.error());
     }
   }
   return {};
 }
 
-Status prune_if_full(const HistoryFolder& folder, const StoreLimits& limits) {
-  auto lock = lock_folder(folder.root);
-  if (!lock) return fail(lock.error());
-  return prune_locked(folder, limits);
+Status record(const HistoryFolder& folder, const RestorePoint& point, const StoreLimits& limits) {
+  auto recording = Recording::start(folder);
+  if (!recording) return fail(recording.error());
+  JournalEntry entry{0, point.target, point.cause, std::nullopt, std::nullopt, point.op};
+  bool new_images = false;
+  for (auto [bytes, hash] : {std::pair{&point.before, &entry.before}, std::pair{&point.after, &entry.after}}) {
+    if (!*bytes) continue;
+    auto kept = recording->keep(**bytes);
+    if (!kept) return fail(kept.error());
+    *hash = std::move(kept->hash);
+    new_images = new_images || kept->written;
+  }
+  return recording->finish(std::move(entry), new_images, limits);
 }
 
 }  // namespace vorlane::history

@@ -11,8 +11,10 @@
 #include <span>
 #include <string>
 
+#include "core/history/image_store.hpp"
 #include "core/history/journal.hpp"
 #include "core/result.hpp"
+#include "core/unique_fd.hpp"
 
 namespace vorlane::history {
 
@@ -36,6 +38,29 @@ Result<HistoryFolder> history_folder(const Result<std::filesystem::path>& app_da
 // The present time as the journal gives it: milliseconds since 1970 (0 before).
 std::uint64_t now_ms();
 
+// A restore point being recorded. The history folder is locked while this lives, so two writers (two runs of the
+// program, or two threads) never interleave and no pruning takes an image stored here before the journal names it.
+class Recording {
+ public:
+  // Errors: "cannot create the history folder: {}", "cannot lock the history folder: {}".
+  static Result<Recording> start(const HistoryFolder& folder);
+
+  // Stores an image, synced, unless an intact copy is there; two threads may store at once. Error: "cannot
+  // store the image: {}".
+  Result<StoredImage> keep(std::span<const std::uint8_t> bytes) const;
+
+  // Makes the names of new images last (`new_images`: keep wrote one of the entry's), then appends the entry (at
+  // the present time) and syncs it, and prunes when the store has passed its cap. Error: "cannot write the
+  // journal: {}". A failed pruning leaves every restore point and is told on standard error.
+  Status finish(JournalEntry entry, bool new_images, const StoreLimits& limits) const;
+
+ private:
+  Recording(HistoryFolder folder, UniqueFd lock) : folder_(std::move(folder)), lock_(std::move(lock)) {}
+
+  HistoryFolder folder_;
+  UniqueFd lock_;
+};
+
 // What a write is about to replace, and what it writes.
 struct RestorePoint {
   std::string target;  // "slot:5", "file:NAME.vps"
@@ -45,14 +70,8 @@ struct RestorePoint {
   std::string op;
 };
 
-// Stores the images, then appends the entry (at the present time), each synced before the next step, and prunes
-// when the store has passed its cap. Errors: "cannot create the history folder: {}", "cannot lock the history
-// folder: {}", "cannot store the image: {}", "cannot write the journal: {}". A failed pruning leaves every restore
-// point and is told on standard error.
+// A whole recording: the images, then the entry. Errors: those of Recording.
 Status record(const HistoryFolder& folder, const RestorePoint& point, const StoreLimits& limits = {});
-
-// Prunes the store when it takes more than the cap. Error: the step that failed, with the OS error text.
-Status prune_if_full(const HistoryFolder& folder, const StoreLimits& limits);
 
 // The journal's size and every image file's size.
 struct StoreSize {

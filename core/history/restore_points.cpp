@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
 
 #include "core/file_bytes.hpp"
 #include "core/library/preset.hpp"
@@ -29,11 +30,22 @@ std::string slot_unread(std::uint8_t slot, std::string_view why) {
   return fmt::format("{}cannot read slot {}: {}", kNotRecorded, slot, why);
 }
 
-Status record_in(const Result<fs::path>& app_data_dir, const RestorePoint& point, const StoreLimits& limits) {
+// What a slot holds before a write, or nothing for a slot the pedal calls empty. An empty slot reads as zeros, or
+// a pedal may refuse to read it: only then is the slot's own word asked for, so a write costs one read.
+Result<std::optional<library::Image>> slot_before_write(link::HidState& hid, std::uint8_t slot) {
+  const auto held = link::preset_read(hid, slot);
+  if (held && !std::ranges::all_of(held->vps, [](std::uint8_t b) { return b == 0; })) return held->vps;
+  const auto meta = link::preset_meta_read(hid, slot);
+  if (meta && !meta->exists) return std::optional<library::Image>();
+  if (!held) return fail(slot_unread(slot, held.error()));
+  if (!meta) return fail(slot_unread(slot, meta.error()));
+  return held->vps;
+}
+
+Status record_in(const Result<fs::path>& app_data_dir, const RestorePoint& point) {
   const auto folder = history_folder(app_data_dir);
   if (!folder) return fail(std::string(kNotRecorded) + folder.error());
-  if (auto recorded = record(*folder, point, limits); !recorded)
-    return fail(std::string(kNotRecorded) + recorded.error());
+  if (auto recorded = record(*folder, point); !recorded) return fail(std::string(kNotRecorded) + recorded.error());
   return {};
 }
 
@@ -49,7 +61,7 @@ library::BeforeChange keep_file(const Result<fs::path>& app_data_dir, std::strin
       return fail(fmt::format("{}cannot read {}: {}", kNotRecorded, path_text(file.filename()), bytes.error()));
     RestorePoint point{"file:" + path_text(file.filename()), std::string(cause), *bytes, std::nullopt, op};
     if (after) point.after = *after;
-    return record_in(app_data_dir, point, {});
+    return record_in(app_data_dir, point);
   };
 }
 
@@ -78,21 +90,28 @@ Status preset_write(const Result<fs::path>& app_data_dir, link::HidState& hid, s
   if (!name) return fail(name.error());
   const auto image = library::image_from_bytes(vps);
   if (!image) return fail(image.error());
-  const auto held = link::preset_read(hid, slot);
-  RestorePoint point{fmt::format("slot:{}", slot), "preset_write", std::nullopt, *image, *name};
-  if (held && !std::ranges::all_of(held->vps, [](std::uint8_t b) { return b == 0; })) {
-    point.before = held->vps;
-  } else {
-    // An empty slot reads as zeros, or a pedal may refuse to read it: only then is the slot's own word asked
-    // for, so a write costs one read.
-    const auto meta = link::preset_meta_read(hid, slot);
-    if (!meta || meta->exists) {
-      if (!held) return fail(slot_unread(slot, held.error()));
-      if (!meta) return fail(slot_unread(slot, meta.error()));
-      point.before = held->vps;
-    }
+  const auto folder = history_folder(app_data_dir);
+  if (!folder) return fail(std::string(kNotRecorded) + folder.error());
+  const auto recording = Recording::start(*folder);
+  if (!recording) return fail(std::string(kNotRecorded) + recording.error());
+
+  // The image the write puts in place is stored while the slot is read: the disk and the link work side by side,
+  // and only what the read brings is stored after it.
+  auto kept_after = std::async(std::launch::async, [&] { return recording->keep(*image); });
+  const auto before = slot_before_write(hid, slot);
+  std::optional<Result<StoredImage>> kept_before;
+  if (before && *before) kept_before = recording->keep(**before);
+  const Result<StoredImage> after = kept_after.get();
+  if (!before) return fail(before.error());
+  if (kept_before && !*kept_before) return fail(std::string(kNotRecorded) + kept_before->error());
+  if (!after) return fail(std::string(kNotRecorded) + after.error());
+
+  JournalEntry entry{0, fmt::format("slot:{}", slot), "preset_write", std::nullopt, after->hash, *name};
+  if (kept_before) entry.before = (*kept_before)->hash;
+  const bool new_images = after->written || (kept_before && (*kept_before)->written);
+  if (auto finished = recording->finish(std::move(entry), new_images, limits); !finished) {
+    return fail(std::string(kNotRecorded) + finished.error());
   }
-  if (auto recorded = record_in(app_data_dir, point, limits); !recorded) return recorded;
   return link::preset_write(hid, slot, *image);
 }
 
