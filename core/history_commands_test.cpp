@@ -116,12 +116,19 @@ TEST_F(HistoryCommands, LibraryWritesKeepTheFileTheyReplaceOrRemove) {
     }
   }
   EXPECT_EQ(list("file:A.vps").size(), 2u);
+  // A file that is no preset is kept whole all the same, but not handed out as one.
+  testing::write_file(library() / "odd.vps", std::string(300, 'x'));
+  ASSERT_TRUE(call("library_delete", {{"fileName", "odd.vps"}}));
+  const Json odd = list("file:odd.vps").at(0);
+  EXPECT_EQ(odd["name"], nullptr);
+  EXPECT_EQ(kept(odd["before"]).error(),
+            "restore point image " + odd["before"].get<std::string>() + " is not a preset image (300 bytes)");
   // Refused writes keep nothing: no file, a bad name.
   EXPECT_EQ(call("library_delete", {{"fileName", "B.vps"}}).error(),
             "delete failed: No such file or directory (os error 2)");
   EXPECT_EQ(call("library_overwrite", {{"fileName", "../A.vps"}, {"vps", image_json(2)}}).error(),
             R"(bad file name: "../A.vps")");
-  EXPECT_EQ(list().size(), 3u);
+  EXPECT_EQ(list().size(), 4u);
 }
 
 TEST_F(HistoryCommands, OneOpGroupsTheWritesOfAnOperation) {

@@ -16,11 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A library file larger than a preset is kept whole as well, up to the size a preset file may be read at.
-constexpr std::uint64_t kImageReadLimit = std::uint64_t{1} << 20;
-
 bool intact(const fs::path& file, std::string_view hash) {
-  const auto bytes = read_file_bytes(file, kImageReadLimit);
+  const auto bytes = read_file_bytes(file, kMaxImageBytes);
   return bytes && firmware::sha256_hex(*bytes) == hash;
 }
 
@@ -47,7 +44,7 @@ Result<StoredImage> store_image(const fs::path& folder, std::span<const std::uin
 
 Result<std::vector<std::uint8_t>> load_image(const fs::path& folder, std::string_view hash) {
   const fs::path file = folder / std::string(hash);
-  auto bytes = read_file_bytes(file, kImageReadLimit);
+  auto bytes = read_file_bytes(file, kMaxImageBytes);
   if (!bytes) {
     std::error_code ec;
     if (!fs::exists(file, ec) && !ec) return fail(fmt::format("no restore point image {}", hash));

@@ -13,6 +13,9 @@
 
 namespace vorlane::history {
 
+// A library file is kept whole, whatever its size, up to the size a preset file is ever read at.
+inline constexpr std::uint64_t kMaxImageBytes = std::uint64_t{1} << 20;
+
 // True for 64 lower-case hexadecimal digits, the only names an image file has.
 bool is_image_hash(std::string_view text);
 

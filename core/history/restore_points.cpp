@@ -10,6 +10,7 @@
 #include <future>
 
 #include "core/file_bytes.hpp"
+#include "core/history/image_store.hpp"
 #include "core/library/preset.hpp"
 #include "core/library/preset_library.hpp"
 #include "core/link/device_commands.hpp"
@@ -22,9 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kNotRecorded = "restore point not recorded: ";
-
-// A library file is kept whole up to the size a preset file is ever read at.
-constexpr std::uint64_t kFileLimit = std::uint64_t{1} << 20;
 
 std::string slot_unread(std::uint8_t slot, std::string_view why) {
   return fmt::format("{}cannot read slot {}: {}", kNotRecorded, slot, why);
@@ -56,9 +54,10 @@ library::BeforeChange keep_file(const Result<fs::path>& app_data_dir, std::strin
                                                     const std::optional<library::Image>& after) -> Status {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-    const auto bytes = read_file_bytes(file, kFileLimit);
-    if (!bytes)
+    const auto bytes = read_file_bytes(file, kMaxImageBytes);
+    if (!bytes) {
       return fail(fmt::format("{}cannot read {}: {}", kNotRecorded, path_text(file.filename()), bytes.error()));
+    }
     RestorePoint point{"file:" + path_text(file.filename()), std::string(cause), *bytes, std::nullopt, op};
     if (after) point.after = *after;
     return record_in(app_data_dir, point);
