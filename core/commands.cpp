@@ -4,6 +4,8 @@
 
 #include "core/firmware/drive_firmware.hpp"
 #include "core/firmware/local_firmware.hpp"
+#include "core/history/history_commands.hpp"
+#include "core/history/restore_points.hpp"
 #include "core/import/dropped_import.hpp"
 #include "core/library/backups.hpp"
 #include "core/library/capture_png.hpp"
@@ -81,8 +83,10 @@ std::vector<Command> build_table() {
           Arg<uint8_t>{"slot"}),
       command(
           "preset_write", Mode::main,
-          [](Context& c, uint8_t slot, Bytes vps) { return link::preset_write(c.hid, slot, vps); },
-          Arg<uint8_t>{"slot"}, Arg<Bytes>{"vps"}),
+          [](Context& c, uint8_t slot, Bytes vps, optional<string> op) {
+            return history::preset_write(c.folders.app_data(), c.hid, slot, vps, op);
+          },
+          Arg<uint8_t>{"slot"}, Arg<Bytes>{"vps"}, Arg<optional<string>>{"op"}),
       command(
           "preset_recall", Mode::main,
           [](Context& c, uint8_t slot, uint8_t footswitch) { return link::preset_recall(c.hid, slot, footswitch); },
@@ -194,22 +198,24 @@ std::vector<Command> build_table() {
           Arg<Bytes>{"vps"}, Arg<string>{"name"}),
       command(
           "library_overwrite", Mode::main,
-          [](Context& c, string file_name, Bytes vps) {
-            return library::library_overwrite(c.folders.app_data(), file_name, vps);
+          [](Context& c, string file_name, Bytes vps, optional<string> op) {
+            return history::library_overwrite(c.folders.app_data(), file_name, vps, op);
           },
-          Arg<string>{"fileName"}, Arg<Bytes>{"vps"}),
+          Arg<string>{"fileName"}, Arg<Bytes>{"vps"}, Arg<optional<string>>{"op"}),
       command("library_reveal", Mode::main,
               [](Context& c) { return library::library_reveal(c.folders.app_data(), c.folders.reveal); }),
       command(
           "library_delete", Mode::main,
-          [](Context& c, string file_name) { return library::library_delete(c.folders.app_data(), file_name); },
-          Arg<string>{"fileName"}),
+          [](Context& c, string file_name, optional<string> op) {
+            return history::library_delete(c.folders.app_data(), file_name, op);
+          },
+          Arg<string>{"fileName"}, Arg<optional<string>>{"op"}),
       command(
           "library_rename", Mode::main,
-          [](Context& c, string file_name, Bytes vps, string name) {
-            return library::library_rename(c.folders.app_data(), file_name, vps, name);
+          [](Context& c, string file_name, Bytes vps, string name, optional<string> op) {
+            return history::library_rename(c.folders.app_data(), file_name, vps, name, op);
           },
-          Arg<string>{"fileName"}, Arg<Bytes>{"vps"}, Arg<string>{"name"}),
+          Arg<string>{"fileName"}, Arg<Bytes>{"vps"}, Arg<string>{"name"}, Arg<optional<string>>{"op"}),
       command(
           "backup_save_all", Mode::worker,
           [](Context& c, string stamp, std::vector<library::BackupFileIn> files, string manifest) {
@@ -227,6 +233,14 @@ std::vector<Command> build_table() {
           Arg<string>{"dirName"}),
       command("connection_diagnosis", Mode::worker,
               [](Context& c) { return diagnosis::connection_diagnosis(c.hid, *c.drive, c.system_roots); }),
+      command(
+          "history_list", Mode::worker,
+          [](Context& c, optional<string> target) { return history::history_list(c.folders.app_data(), target); },
+          Arg<optional<string>>{"target"}),
+      command(
+          "history_read", Mode::worker,
+          [](Context& c, string hash) { return history::history_read(c.folders.app_data(), hash); },
+          Arg<string>{"hash"}),
   };
 }
 

@@ -268,9 +268,12 @@ TEST(CommandTable, RowsAndModes) {
       {"backup_delete", Mode::main},
   };
   testing::expect_consecutive_rows(later_rows);
-  const testing::CommandRow last_rows[] = {{"backup_delete", Mode::main}, {"connection_diagnosis", Mode::worker}};
+  const testing::CommandRow last_rows[] = {{"backup_delete", Mode::main},
+                                           {"connection_diagnosis", Mode::worker},
+                                           {"history_list", Mode::worker},
+                                           {"history_read", Mode::worker}};
   testing::expect_consecutive_rows(last_rows);
-  EXPECT_EQ(&command_table().back(), find_command("connection_diagnosis"));
+  EXPECT_EQ(&command_table().back(), find_command("history_read"));
 }
 
 // A capture keeps a worker waiting for 565 paced reports; a status read meanwhile goes out at once on its own SEQ.

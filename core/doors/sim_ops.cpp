@@ -40,6 +40,17 @@ Result<uint8_t> footswitch_arg(const Json& args, std::string_view op) {
   return static_cast<uint8_t>(found - kSwitchNames.begin());
 }
 
+// One of the pedal's 128 slots.
+Result<uint8_t> slot_arg(const Json& args, std::string_view op) {
+  const auto slot = arg<uint8_t>(args, "slot", op);
+  if (!slot) return fail(slot.error());
+  if (*slot >= sim::kSlotCount) {
+    return fail(fmt::format("invalid argument `slot` of operation `{}`: expected an integer from 0 to {}, got {}", op,
+                            sim::kSlotCount - 1, *slot));
+  }
+  return slot;
+}
+
 // A share from 0 to 1; missing or null is 0.
 Result<double> share_arg(const Json& args, const char* key, std::string_view op) {
   const auto it = args.find(key);
@@ -179,15 +190,24 @@ void add_sim_ops(Bridge& bridge, App& app) {
     return panel(*pedal);
   });
   bridge.add_op("sim.recall", [pedal](const Json& args) -> Result<Json> {
-    const std::string_view op = "sim.recall";
-    const auto slot = arg<uint8_t>(args, "slot", op);
+    const auto slot = slot_arg(args, "sim.recall");
     if (!slot) return fail(slot.error());
-    if (*slot >= sim::kSlotCount) {
-      return fail(fmt::format("invalid argument `slot` of operation `{}`: expected an integer from 0 to {}, got {}", op,
-                              sim::kSlotCount - 1, *slot));
-    }
     pedal->recall(*slot);
     return panel(*pedal);
+  });
+  bridge.add_op("sim.corrupt_slot", [pedal](const Json& args) -> Result<Json> {
+    const std::string_view op = "sim.corrupt_slot";
+    const auto slot = slot_arg(args, op);
+    if (!slot) return fail(slot.error());
+    const auto offset = arg<std::optional<uint8_t>>(args, "offset", op);
+    if (!offset) return fail(offset.error());
+    const auto value = arg<std::optional<uint8_t>>(args, "value", op);
+    if (!value) return fail(value.error());
+    const uint8_t at = offset->value_or(0);
+    // Without a value the byte moves by one: a change that is surely seen.
+    const uint8_t changed = value->value_or(static_cast<uint8_t>(pedal->state().slots[*slot].image[at] + 1));
+    if (Status altered = pedal->alter_slot(*slot, at, changed); !altered) return fail(altered.error());
+    return nullptr;
   });
   bridge.add_op("sim.set_bypass", [pedal](const Json& args) -> Result<Json> {
     const auto on = arg<bool>(args, "on", "sim.set_bypass");

@@ -75,7 +75,7 @@ TEST(SimOpsAbsent, WithoutSimulateEveryOperationIsUnknown) {
   for (const char* op :
        {"sim.turn_knob", "sim.press_footswitch", "sim.recall", "sim.set_bypass", "sim.set_sample_editing", "sim.unplug",
         "sim.replug", "sim.stall_streams", "sim.set_firmware", "sim.set_faults", "sim.set_restart_time",
-        "sim.eject_drive", "sim.break_drive_writes", "sim.send_stream_frame"}) {
+        "sim.eject_drive", "sim.break_drive_writes", "sim.send_stream_frame", "sim.corrupt_slot"}) {
     EXPECT_EQ(app.op(op, {{"on", true}})["err"], fmt::format("unknown operation `{}`", op));
   }
   EXPECT_EQ(app.finish(), 0);
@@ -169,6 +169,26 @@ TEST_F(SimOps, RecallBypassSampleEditingAndKnobs) {
        "invalid argument `on` of operation `sim.stall_streams`: expected true or false, got null"},
   };
   for (const auto& r : refused) EXPECT_EQ(err(app.op(r.op, r.args)), r.error) << r.op << " " << r.args.dump();
+}
+
+// What a firmware update may do to the stored presets: a byte of a slot's image changes, and stays changed.
+TEST_F(SimOps, ACorruptedSlotReadsChanged) {
+  const Json before = ok(app.cmd("preset_read", {{"slot", 0}}))["vps"];
+  ASSERT_EQ(before.size(), 256u);
+  EXPECT_EQ(ok(app.op("sim.corrupt_slot", {{"slot", 0}, {"offset", 40}})), nullptr);
+  Json expected = before;
+  expected[40] = (before[40].get<int>() + 1) % 256;
+  EXPECT_EQ(ok(app.cmd("preset_read", {{"slot", 0}}))["vps"], expected);
+  EXPECT_EQ(ok(app.op("sim.corrupt_slot", {{"slot", 0}, {"offset", 180}, {"value", 0x5A}})), nullptr);
+  expected[180] = 0x5A;
+  EXPECT_EQ(ok(app.cmd("preset_read", {{"slot", 0}}))["vps"], expected);
+  EXPECT_EQ(ok(app.cmd("preset_meta_read", {{"slot", 0}}))["name"].get<std::string>().front(), 'Z');
+
+  EXPECT_EQ(err(app.op("sim.corrupt_slot", {{"slot", 128}})),
+            "invalid argument `slot` of operation `sim.corrupt_slot`: expected an integer from 0 to 127, got 128");
+  EXPECT_EQ(err(app.op("sim.corrupt_slot", {{"slot", 0}, {"offset", 256}})),
+            "invalid argument `offset` of operation `sim.corrupt_slot`: expected an integer from 0 to 255, got 256");
+  EXPECT_EQ(err(app.op("sim.corrupt_slot", {{"slot", 127}})), "slot 127 of the pedal is empty");
 }
 
 TEST_F(SimOps, FirmwareVersionsDecideWhatThePedalKnows) {

@@ -42,6 +42,10 @@ Result<fs::path> existing_file(const Result<fs::path>& app_data_dir, std::string
   return path;
 }
 
+Status run_before_change(const BeforeChange& before_change, const fs::path& file, const std::optional<Image>& after) {
+  return before_change ? before_change(file, after) : Status{};
+}
+
 }  // namespace
 
 void to_json(Json& j, const LibraryEntry& entry) {
@@ -89,21 +93,24 @@ Result<std::string> library_save(const Result<fs::path>& app_data_dir, std::span
 }
 
 Result<std::string> library_overwrite(const Result<fs::path>& app_data_dir, std::string_view file_name,
-                                      std::span<const std::uint8_t> vps) {
+                                      std::span<const std::uint8_t> vps, const BeforeChange& before_change) {
   const auto image = image_from_bytes(vps);
   if (!image) return fail(image.error());
   const auto path = existing_file(app_data_dir, file_name);
   if (!path) return fail(path.error());
+  if (auto kept = run_before_change(before_change, *path, *image); !kept) return fail(kept.error());
   if (auto written = replace_file(*path, *image); !written) return fail("write failed: " + written.error());
   return path_text(*path);
 }
 
 Result<std::string> library_rename(const Result<fs::path>& app_data_dir, std::string_view file_name,
-                                   std::span<const std::uint8_t> vps, std::string_view name) {
+                                   std::span<const std::uint8_t> vps, std::string_view name,
+                                   const BeforeChange& before_change) {
   const auto image = image_from_bytes(vps);
   if (!image) return fail(image.error());
   const auto old_path = existing_file(app_data_dir, file_name);
   if (!old_path) return fail(old_path.error());
+  if (auto kept = run_before_change(before_change, *old_path, *image); !kept) return fail(kept.error());
   // The new file is written before the old one is touched, so a failure never loses the preset.
   const auto new_path = save_unique(old_path->parent_path(), sanitize_file_name(name), "vps", *image);
   if (!new_path) return fail(new_path.error());
@@ -113,9 +120,11 @@ Result<std::string> library_rename(const Result<fs::path>& app_data_dir, std::st
   return path_text(*new_path);
 }
 
-Status library_delete(const Result<fs::path>& app_data_dir, std::string_view file_name) {
+Status library_delete(const Result<fs::path>& app_data_dir, std::string_view file_name,
+                      const BeforeChange& before_change) {
   const auto path = named_file(app_data_dir, file_name);
   if (!path) return fail(path.error());
+  if (auto kept = run_before_change(before_change, *path, std::nullopt); !kept) return fail(kept.error());
   if (auto removed = remove_file(*path); !removed) return fail("delete failed: " + removed.error());
   return {};
 }

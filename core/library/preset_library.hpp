@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,6 +31,11 @@ void to_json(Json& j, const LibraryEntry& entry);
 // ending in ".vps" in any ASCII case.
 bool is_safe_library_file(std::string_view name);
 
+// Called by overwrite, rename and delete once their checks have passed, just before they replace or remove a
+// file, with the file and the image that takes its place (none: removed). An error stops the command with that
+// text, the file untouched. The restore points of the history are made here.
+using BeforeChange = std::function<Status(const std::filesystem::path& file, const std::optional<Image>& after)>;
+
 // In every operation, `app_data_dir` is the application data folder as the OS services resolve it, or their
 // error text; the library folder is resolved and created anew from it (library_dir).
 
@@ -44,15 +50,17 @@ Result<std::string> library_save(const Result<std::filesystem::path>& app_data_d
 // Replaces the content of an existing library file; gives its path. Errors: "bad file name: {}" (quoted form),
 // "{} not found", "write failed: {}".
 Result<std::string> library_overwrite(const Result<std::filesystem::path>& app_data_dir, std::string_view file_name,
-                                      std::span<const std::uint8_t> vps);
+                                      std::span<const std::uint8_t> vps, const BeforeChange& before_change = {});
 
 // Saves the image (which already carries its new name) under a new file named after `name`, then removes the
 // old file; gives the new path. Errors as overwrite, and "remove old failed: {}" (both files then stay).
 Result<std::string> library_rename(const Result<std::filesystem::path>& app_data_dir, std::string_view file_name,
-                                   std::span<const std::uint8_t> vps, std::string_view name);
+                                   std::span<const std::uint8_t> vps, std::string_view name,
+                                   const BeforeChange& before_change = {});
 
 // Errors: "bad file name: {}" (quoted form), "delete failed: {}" (a missing file too).
-Status library_delete(const Result<std::filesystem::path>& app_data_dir, std::string_view file_name);
+Status library_delete(const Result<std::filesystem::path>& app_data_dir, std::string_view file_name,
+                      const BeforeChange& before_change = {});
 
 // Shows the library folder through `reveal` and gives its path. `reveal` is os::reveal_folder: it starts
 // the file manager without waiting and fails with the OS error text. Error: "open failed: {}".

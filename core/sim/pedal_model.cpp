@@ -315,6 +315,12 @@ Status PedalModel::install_firmware(FirmwareVersion version) {
   return save();
 }
 
+Status PedalModel::alter_slot(uint8_t slot, uint8_t offset, uint8_t value) {
+  if (slot >= kSlotCount) return fail(fmt::format("the pedal has no slot {} (slots 0–{})", slot, kSlotCount - 1));
+  if (!state_.slots[slot].exists) return fail(fmt::format("slot {} of the pedal is empty", slot));
+  return store([&](PedalState& s) { s.slots[slot].image[offset] = value; });
+}
+
 link::Message PedalModel::play(uint8_t slot, uint8_t footswitch, uint8_t cause, Clock::time_point now) {
   state_.edit_buffer = state_.slots[slot].image;
   state_.current_slot = slot;

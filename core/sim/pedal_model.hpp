@@ -75,6 +75,9 @@ class PedalModel {
   // A firmware now installed, by its bootloader or a test; kept over power cycles. Its version decides which
   // requests the pedal knows. On an error (its memory failing) it runs that firmware until it is restarted.
   Status install_firmware(FirmwareVersion version);
+  // A stored preset changed behind the host's back, as a firmware update that moves a parameter might: byte
+  // `offset` of the slot's image becomes `value`. Errors: a slot out of range or empty, the memory failing.
+  Status alter_slot(uint8_t slot, uint8_t offset, uint8_t value);
   // The next image read carries this checksum instead of the right one; none: the right one.
   void corrupt_next_checksum(std::optional<uint16_t> stored) { bad_checksum_ = stored; }
   // The footswitch held down, if any.

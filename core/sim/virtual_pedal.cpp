@@ -447,6 +447,11 @@ void VirtualPedal::set_sample_editing(bool on) {
   for (const auto& m : notices) send(m);
 }
 
+Status VirtualPedal::alter_slot(uint8_t slot, uint8_t offset, uint8_t value) {
+  std::lock_guard lock(model_mutex_);
+  return model_.alter_slot(slot, offset, value);
+}
+
 Status VirtualPedal::set_firmware(FirmwareVersion version) {
   std::lock_guard lock(model_mutex_);
   return model_.install_firmware(version);

@@ -111,6 +111,8 @@ class VirtualPedal {
   void recall(uint8_t slot);
   void set_bypassed(bool bypassed);
   void set_sample_editing(bool on);
+  // Byte `offset` of a stored preset's image becomes `value` (see PedalModel::alter_slot).
+  Status alter_slot(uint8_t slot, uint8_t offset, uint8_t value);
   // Installs this firmware at once, as if it had always run it. Error: the pedal's memory failing.
   Status set_firmware(FirmwareVersion version);
 
