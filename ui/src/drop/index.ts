@@ -151,13 +151,13 @@ function uploaded(dropped: readonly File[]): DroppedFiles {
         const file = byName.get(n);
         return file ? [file] : [];
       });
-      showBusy(t('busy.upload'));
+      const busy = showBusy(t('busy.upload'));
       try {
         return await shell.upload(files, (p) => {
-          updateBusyProgress(t('busy.uploading'), p.done, p.total);
+          updateBusyProgress('upload', p.done, p.total);
         });
       } finally {
-        hideBusy();
+        hideBusy(busy);
       }
     },
   };

@@ -63,7 +63,7 @@ async function runUpdate(): Promise<void> {
   const started = startUpdate(flow);
   if (started.busy === null) return;
   flow = started.flow;
-  showBusy(shownText(started.busy));
+  const busy = showBusy(shownText(started.busy));
   try {
     const version = await shell.installUpdate((notice) => {
       const step = progressed(flow, notice);
@@ -74,7 +74,7 @@ async function runUpdate(): Promise<void> {
   } catch (e) {
     const failed = updateFailed(flow, errorText(e));
     flow = failed.flow;
-    hideBusy();
+    hideBusy(busy);
     reportFailure(failed.log);
     return;
   }
@@ -82,10 +82,10 @@ async function runUpdate(): Promise<void> {
   shell.restart().catch((e: unknown) => {
     const ended = restartEnded(errorText(e));
     if ('restarted' in ended) {
-      showBusy(shownText(ended.restarted));
+      busy.say(shownText(ended.restarted));
       return;
     }
-    hideBusy();
+    hideBusy(busy);
     reportFailure(ended.failed);
   });
 }
