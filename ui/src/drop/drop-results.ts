@@ -1,7 +1,7 @@
 // The outcome of import_dropped: one toast line per file, and which lists to refresh.
 
 import type { Parsed } from '../common/record';
-import { type Check, isFlag, isText, isTextOrNull, listOf, type RecordOf, recordOf } from '../common/record';
+import { type Check, isFlag, isRecord, isText, isTextOrNull, listOf, type RecordOf, recordOf } from '../common/record';
 import type { StorageKind } from '../storage/records';
 import { type DropLine, errorLine, goodLine } from './drop-line';
 import type { DropKind } from './drop-sort';
@@ -24,8 +24,8 @@ export interface OpenedFiles {
 }
 
 export function parseOpenedFiles(v: unknown): Parsed<OpenedFiles> {
-  if (typeof v !== 'object' || v === null) return { ok: false, reason: 'opened files: not a record' };
-  const record = v as Record<string, unknown>;
+  if (!isRecord(v)) return { ok: false, reason: 'opened files: not a record' };
+  const record = v;
   const results = parseDropResults(record.results);
   if (!results.ok) return results;
   const paths = listOf(record.paths, 'opened file path', (item, what) =>

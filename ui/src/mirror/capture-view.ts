@@ -1,6 +1,7 @@
 // The developer drawer's screen capture: the pedal's own screen, plainly expanded, and its PNG in Downloads.
 // A developer tool, so its texts are not translated.
 
+import { isNumberList } from '../common/record';
 import { byId } from '../dom';
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
@@ -23,8 +24,7 @@ function pngBytes(canvas: HTMLCanvasElement): Promise<number[]> {
   });
 }
 
-const captureBytes = (value: unknown): readonly number[] | null =>
-  Array.isArray(value) && value.every((v) => typeof v === 'number') ? value : null;
+const captureBytes = (value: unknown): readonly number[] | null => (isNumberList(value) ? value : null);
 
 export function wireCaptureView(): void {
   const canvas = byId('cap-canvas', HTMLCanvasElement);

@@ -1,6 +1,7 @@
 // Reads a "hid://telem-frame" payload into one record made once. A payload with a field missing or out of
 // range is refused as a whole.
 
+import { hasFields, isI8, isU8 } from '../common/record';
 import type { TelemFrame } from './telem-frame';
 
 export type TelemFrameRecord = { -readonly [K in keyof TelemFrame]: TelemFrame[K] };
@@ -9,15 +10,12 @@ export function createTelemFrameRecord(): TelemFrameRecord {
   return { adsr: 0, lfo1: 0, lfo2: 0, env: 0, lfo1_phase: 0, lfo2_phase: 0 };
 }
 
-const isInt = (v: unknown, lo: number, hi: number): v is number =>
-  typeof v === 'number' && Number.isInteger(v) && v >= lo && v <= hi;
+const FRAME = { adsr: isU8, lfo1: isI8, lfo2: isI8, env: isI8, lfo1_phase: isU8, lfo2_phase: isU8 };
 
 // False, leaving out as it was, when the payload is not a frame.
 export function readTelemFrame(payload: unknown, out: TelemFrameRecord): boolean {
-  if (typeof payload !== 'object' || payload === null) return false;
-  const { adsr, lfo1, lfo2, env, lfo1_phase, lfo2_phase } = payload as Record<string, unknown>;
-  if (!isInt(adsr, 0, 255) || !isInt(lfo1_phase, 0, 255) || !isInt(lfo2_phase, 0, 255)) return false;
-  if (!isInt(lfo1, -128, 127) || !isInt(lfo2, -128, 127) || !isInt(env, -128, 127)) return false;
+  if (!hasFields(payload, FRAME)) return false;
+  const { adsr, lfo1, lfo2, env, lfo1_phase, lfo2_phase } = payload;
   out.adsr = adsr;
   out.lfo1 = lfo1;
   out.lfo2 = lfo2;

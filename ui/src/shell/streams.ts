@@ -1,6 +1,7 @@
 // The scope (0) and telemetry (2) streams: subscribing, their frame counters, and the watchdog that subscribes
 // a stalled stream again.
 
+import { isNumber, isRecord } from '../common/record';
 import { byId } from '../dom';
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
@@ -116,8 +117,8 @@ export function resetFrameCounts(): void {
 }
 
 function field(frame: unknown, key: string): string {
-  const value = typeof frame === 'object' && frame !== null ? (frame as Record<string, unknown>)[key] : undefined;
-  return typeof value === 'number' ? String(value) : '?';
+  const value = isRecord(frame) ? frame[key] : undefined;
+  return isNumber(value) ? String(value) : '?';
 }
 
 export function countVizFrame(frame: unknown): void {
