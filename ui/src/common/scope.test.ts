@@ -98,4 +98,34 @@ describe('Emitter', () => {
     e.emit('x');
     expect(got).toHaveBeenCalledOnce();
   });
+
+  it('keeps each listen apart, forgets an emptied event, and with a failure handler runs the rest', () => {
+    const failures: string[] = [];
+    const e = new Emitter<Record<string, [number]>>((event, error) => failures.push(`${event}: ${String(error)}`));
+    const seen: number[] = [];
+    const add = (n: number): void => {
+      seen.push(n);
+    };
+    const first = e.on('a', add);
+    e.on('a', add);
+    e.on('a', () => {
+      throw new Error('broken');
+    });
+    e.on('a', (n) => seen.push(n * 10));
+    first();
+    first();
+    e.emit('a', 1);
+    expect(seen).toEqual([1, 10]);
+    expect(failures).toEqual(['a: Error: broken']);
+    const off = e.on('b', add);
+    off();
+    expect(e.listenerCount('b')).toBe(0);
+    const plain = new Emitter<{ c: [] }>();
+    plain.on('c', () => {
+      throw new Error('up');
+    });
+    expect(() => {
+      plain.emit('c');
+    }).toThrow('up');
+  });
 });

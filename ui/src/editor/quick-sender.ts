@@ -1,6 +1,7 @@
 // Sends the quick fields (scope mode, colour) as a whole edit buffer 250 ms after the last change, one write at a
 // time; changes made while one is on its way follow 100 ms after it.
 
+import { Emitter, type Unsubscribe } from '../common/emitter';
 import { errorText } from '../error-text';
 import type { ParamValue } from '../params/param-def';
 import { log, reportFailure } from '../shell';
@@ -12,16 +13,16 @@ import { QUICK_DELAY_MS, QUICK_RETRY_MS, type QuickPending, afterQuickSend, merg
 let pending: QuickPending = new Map();
 let timer: number | null = null;
 let inFlight: Promise<void> | null = null;
-const listeners = new Set<() => void>();
+const changes = new Emitter<{ change: [] }>();
 
 function setPending(next: QuickPending): void {
   pending = next;
-  for (const listener of listeners) listener();
+  changes.emit('change');
 }
 
 // The quick fields redraw when what they show changes.
-export function onQuickPendingChange(listener: () => void): void {
-  listeners.add(listener);
+export function onQuickPendingChange(listener: () => void): Unsubscribe {
+  return changes.on('change', listener);
 }
 
 export function quickPending(): QuickPending {
