@@ -3,6 +3,7 @@
 // the mount poll, the update check) is wired just after that picture is painted, or earlier by whatever needs
 // it. Nothing connects to the pedal until the user presses Connect.
 
+import { frame } from './shell/frame';
 import './theme.css';
 import './style.css';
 import './shell/shell.css';
@@ -33,13 +34,13 @@ import { wireStoragePages } from './storage';
 import { wireUpdate } from './update';
 
 function click(id: string, action: () => void): void {
-  byId(id, HTMLButtonElement).addEventListener('click', action);
+  frame.listen(byId(id, HTMLButtonElement), 'click', action);
 }
 
 function wireSiteLink(): void {
   const site = byId('nav-site', HTMLAnchorElement);
   // The window shows only the app: the maker's site opens in the system browser.
-  site.addEventListener('click', (ev) => {
+  frame.listen(site, 'click', (ev) => {
     ev.preventDefault();
     shell.openUrl(site.href).catch((e: unknown) => {
       log(`open url failed: ${errorText(e)}`);
@@ -62,10 +63,12 @@ byId('log-drawer', HTMLDetailsElement).hidden = true;
 byId('legacy', HTMLDetailsElement).hidden = true;
 applyStrings(document.body);
 reportHookFailuresTo(log);
-listen('storage://progress', (payload) => {
-  const progress = parseProgress(payload);
-  if (progress.ok) updateBusyProgress(progress.value.phase, progress.value.done, progress.value.total);
-});
+frame.add(
+  listen('storage://progress', (payload) => {
+    const progress = parseProgress(payload);
+    if (progress.ok) updateBusyProgress(progress.value.phase, progress.value.done, progress.value.total);
+  }),
+);
 wireDrop();
 
 click('hid-connect', () => void connectFlow());

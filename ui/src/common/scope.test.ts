@@ -56,6 +56,26 @@ describe('Scope', () => {
   });
 });
 
+describe('Scope timers', () => {
+  it('a timer that has run leaves the scope, so a long-lived one does not grow', () => {
+    vi.useFakeTimers();
+    const clear = vi.spyOn(globalThis, 'clearTimeout');
+    try {
+      const s = new Scope();
+      const fired = vi.fn();
+      for (let i = 0; i < 100; i++) s.timeout(fired, 1);
+      vi.advanceTimersByTime(5);
+      expect(fired).toHaveBeenCalledTimes(100);
+      s.timeout(fired, 10);
+      s.dispose();
+      expect(clear).toHaveBeenCalledOnce();
+    } finally {
+      clear.mockRestore();
+      vi.useRealTimers();
+    }
+  });
+});
+
 describe('Runs', () => {
   it('a new run ends the one before it; stop ends the current one', () => {
     const owner = new Scope();

@@ -57,11 +57,16 @@ export class Scope {
     this.add(emitter.on(event, listener));
   }
 
+  // A timer or frame that has run is taken off the list, so a long-lived scope does not grow with each one.
   timeout(fn: () => void, ms: number): Disposer {
-    const id = setTimeout(fn, ms);
-    return this.add(() => {
+    const cancel = this.add(() => {
       clearTimeout(id);
     });
+    const id = setTimeout(() => {
+      this.drop(cancel);
+      fn();
+    }, ms);
+    return cancel;
   }
 
   interval(fn: () => void, ms: number): Disposer {
@@ -72,10 +77,14 @@ export class Scope {
   }
 
   frame(fn: (time: number) => void): Disposer {
-    const id = requestAnimationFrame(fn);
-    return this.add(() => {
+    const cancel = this.add(() => {
       cancelAnimationFrame(id);
     });
+    const id = requestAnimationFrame((time) => {
+      this.drop(cancel);
+      fn(time);
+    });
+    return cancel;
   }
 
   // A scope that this one disposes with itself; disposing the child earlier takes it off this one's list.
@@ -85,9 +94,14 @@ export class Scope {
       c.dispose();
     });
     c.add(() => {
-      this.disposers = this.disposers.filter((d) => d !== off);
+      this.drop(off);
     });
     return c;
+  }
+
+  private drop(dispose: Disposer): void {
+    const at = this.disposers.lastIndexOf(dispose);
+    if (at >= 0) this.disposers.splice(at, 1);
   }
 
   dispose(): void {
