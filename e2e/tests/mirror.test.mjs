@@ -22,8 +22,8 @@ const consoleErrors = [];
 
 before(async () => {
   draw = await importUi(`
-    export { createFrameBuffer } from './mirror/frame-buffer';
-    export { convertRegion } from './mirror/region';
+    export { createFrameBuffer } from './common/frame-buffer';
+    export { convertRegion } from './common/region';
     export { SCOPE_VIEW, createScopeState, drawScopeFrame } from './mirror/scope';
     export { createMonitorSet, drawMonitorFrame } from './monitors/monitor-set';
     export { ADSR_VIEWS, FILTER_VIEW, MOD_VIEWS } from './monitors/panel-views';

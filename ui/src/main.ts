@@ -3,26 +3,35 @@
 // the mount poll, the update check) is wired just after that picture is painted, or earlier by whatever needs
 // it. Nothing connects to the pedal until the user presses Connect.
 
-import { frame } from './shell/frame';
 import './theme.css';
 import './style.css';
 import './shell/shell.css';
+import {
+  chooseDevice,
+  connectFlow,
+  disconnectFlow,
+  ejectAndConnect,
+  enterStorageMode,
+  frame,
+  log,
+  parseProgress,
+  reportHookFailuresTo,
+  startLaterWiring,
+  startMountPoll,
+  switchPage,
+  updateBusyProgress,
+  wireConfirm,
+  wireEditorNotes,
+  wireEventLog,
+  wireHeader,
+  wireKeyboard,
+  wireLater,
+  wireStreamControls,
+  wireTabs,
+} from './shell';
 import { byId } from './dom';
 import { errorText } from './error-text';
 import { listen, shell } from './ipc';
-import { chooseDevice, connectFlow, disconnectFlow, ejectAndConnect, enterStorageMode } from './shell/connection';
-import { wireConfirm } from './shell/confirm';
-import { wireEditorNotes } from './shell/editor-notes';
-import { log, wireEventLog } from './shell/event-log';
-import { wireHeader } from './shell/header';
-import { reportHookFailuresTo } from './shell/hooks';
-import { updateBusyProgress } from './shell/busy';
-import { wireKeyboard } from './shell/keyboard';
-import { startMountPoll } from './shell/mount-poll';
-import { switchPage, wireTabs } from './shell/pages';
-import { parseProgress } from './shell/records';
-import { startLaterWiring, wireLater } from './shell/later-wiring';
-import { wireStreamControls } from './shell/streams';
 import { wireMirror } from './mirror';
 import { wireMonitors } from './monitors';
 import { applyStrings } from './strings';

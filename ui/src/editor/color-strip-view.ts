@@ -1,8 +1,8 @@
 // The COLOR strip: 113 fields (the palette, then white for "random"), pressed or dragged to choose. Away from
 // the pointer only the chosen field and its neighbours keep their true colour; the rest fade with distance.
 
-import { PALETTE } from '../mirror/palette';
-import { OLED_TABLE } from '../mirror/oled-color';
+import { PALETTE } from '../common/palette';
+import { OLED_TABLE } from '../common/oled-color';
 import { type SettingsField, COLOR_HIGH_ID, COLOR_LOW_ID } from '../params/settings-fields';
 import { t, type StringKey } from '../strings';
 import {

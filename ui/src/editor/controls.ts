@@ -1,7 +1,7 @@
 // Every sound control by parameter id. A control shows its value, text and tooltip; the user's changes go to the
 // one handler the editor sets, and changes from outside come in through `show`.
 
-import { ICON_CANVAS_WIDTH, ICON_HEIGHT } from '../monitors/play-mode-icons';
+import { ICON_CANVAS_WIDTH, ICON_HEIGHT } from '../monitors';
 import { type ParamDef, encoderColor, valueText } from '../params/param-def';
 import { controlKind } from './card-layout';
 import { type KnobSize, createKnobFace } from './knob';

@@ -4,8 +4,7 @@
 import './editor.css';
 import { Scope } from '../common/scope';
 import { byId } from '../dom';
-import { hooks, log } from '../shell';
-import { editorView } from '../shell/editor-view';
+import { editorView, hooks, log } from '../shell';
 import { type UiState, onUiChange, ui } from '../state';
 import { buildFlowRow, buildMatrix, buildModRow } from './cards';
 import { refreshCompare, swapCompare } from './compare';

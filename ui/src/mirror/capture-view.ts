@@ -9,7 +9,7 @@ import { invoke } from '../ipc';
 import { log, reportFailure } from '../shell';
 import { context2d } from './frame-canvas';
 import { CAPTURE_BYTES, captureName, decodeCapture } from './screen-capture';
-import { FB_SIZE } from './frame-buffer';
+import { FB_SIZE } from '../common/frame-buffer';
 
 function pngBytes(canvas: HTMLCanvasElement): Promise<number[]> {
   return new Promise((resolve, reject) => {

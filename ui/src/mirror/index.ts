@@ -7,6 +7,10 @@ import { wireOledEmulationView } from './oled-emulation-view';
 import { wireScopeFullscreen } from './scope-fullscreen';
 import { wireScope } from './scope-view';
 
+// For the monitor panels, which draw on the same kind of canvases.
+export { bindFrameCanvas, blitFrame, context2d, type FrameCanvas } from './frame-canvas';
+export { pictureCanvas } from './picture-canvases';
+
 // The mirror's listeners, for the life of the page.
 const page = new Scope();
 

@@ -4,7 +4,7 @@ import type { Scope } from '../common/scope';
 import { byId } from '../dom';
 import { holdBackground, hooks } from '../shell';
 import { t } from '../strings';
-import { FB_SIZE } from './frame-buffer';
+import { FB_SIZE } from '../common/frame-buffer';
 
 export function wireScopeFullscreen(page: Scope): void {
   const canvas = byId('scope-canvas', HTMLCanvasElement);

@@ -3,9 +3,9 @@
 // frame, the newest only, and nothing is drawn while the page cannot be seen.
 
 import { Scope } from '../common/scope';
-import { createFrameQueue } from '../mirror/frame-queue';
+import { createFrameQueue } from '../common/frame-queue';
 import { countDraw, editPageLive } from '../on-screen';
-import { pictureCanvas } from '../mirror/picture-canvases';
+import { pictureCanvas } from '../mirror';
 import { hooks } from '../shell';
 import { onUiChange, ui } from '../state';
 import { bindMonitorPanels } from './monitor-panels';
@@ -15,6 +15,12 @@ import { bindPlayModeIcon } from './play-mode-icon';
 import { ICON_CANVAS_WIDTH, ICON_HEIGHT } from './play-mode-icons';
 import { createTelemFrameRecord, readTelemFrame } from './telem-frame-reader';
 import { storedUserWaves } from './user-wave-pictures';
+
+// For the PLAY cell, and for the storage page, which makes the pictures of the user's slots.
+export { ICON_CANVAS_WIDTH, ICON_HEIGHT } from './play-mode-icons';
+export { saveUserWavePictures, type UserSamplePicture, type UserTablePicture } from './user-wave-pictures';
+export { sampleOverview, tableToMorphFrames } from './user-waves';
+export { FRAME_LENGTH, MORPH_FRAMES, OVERVIEW_COLUMNS, type SampleOverview } from './wave-tables';
 
 const PLAY_MODE = 7;
 

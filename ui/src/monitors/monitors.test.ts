@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
 
-import { bufRead, createFrameBuffer } from '../mirror/frame-buffer';
-import { BLUE_VIOLET, GREY, LIGHT_GREY, RED, WHITE, blend } from '../mirror/rgb565';
-import { litPixels } from '../mirror/test-render';
+import { bufRead, createFrameBuffer } from '../common/frame-buffer';
+import { BLUE_VIOLET, GREY, LIGHT_GREY, RED, WHITE, blend } from '../common/rgb565';
+import { litPixels } from '../common/test-render';
 import { traceAdsr } from './adsr-panel';
 import { drawEnvFollower, createEnvFollowerState } from './env-follower-panel';
 import { drawHardSyncView } from './hard-sync-view';

@@ -1,7 +1,7 @@
 // The MORPHING monitor: the morph table's frames stacked in depth, the current position in white.
 
-import { type FrameBuffer, clear, drawLine, fillRect, writeLineOnePixelWidthFast } from '../mirror/frame-buffer';
-import { DARK_GREY, GREY, MID_GREY, WHITE, blend } from '../mirror/rgb565';
+import { type FrameBuffer, clear, drawLine, fillRect, writeLineOnePixelWidthFast } from '../common/frame-buffer';
+import { DARK_GREY, GREY, MID_GREY, WHITE, blend } from '../common/rgb565';
 import { modSum } from './mod-amounts';
 import { morphFrameAt } from './morph-frames';
 import { type ParamReader, paramOr0 } from './param-reader';

@@ -3,7 +3,7 @@
 
 import { frame } from './frame';
 import { byId } from '../dom';
-import { oledCssColor } from '../mirror/oled-color';
+import { oledCssColor } from '../common/oled-color';
 import { slotNumber } from '../library/preset-codec';
 import { decodeName, isUnsaved, presetColor } from '../preset';
 import { type UiState, onUiChange, setNameOverride, ui } from '../state';
