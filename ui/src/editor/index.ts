@@ -74,10 +74,10 @@ function clearWork(): void {
 const page = new Scope();
 
 export function wireEditor(): void {
-  buildFlowRow(byId('flow-row', HTMLDivElement));
-  buildModRow(byId('mod-row', HTMLDivElement));
-  buildMatrix(byId('matrix-wrap', HTMLDivElement));
-  buildQuickFields(byId('quick-fields', HTMLDivElement));
+  buildFlowRow(byId('flow-row', HTMLDivElement), page);
+  buildModRow(byId('mod-row', HTMLDivElement), page);
+  buildMatrix(byId('matrix-wrap', HTMLDivElement), page);
+  buildQuickFields(byId('quick-fields', HTMLDivElement), page);
   buildSettings(page);
 
   onUserChange(userEdit);

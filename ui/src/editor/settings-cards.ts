@@ -82,7 +82,7 @@ function groupPane(group: AssignmentGroup, scope: Scope): HTMLElement {
   for (const a of group.assignments) {
     const row = el('div', 'assign-row');
     row.append(el('span', 'assign-label', a.label));
-    row.append(buildFieldView(a.cc, source).root);
+    row.append(buildFieldView(a.cc, source, scope).root);
     const learn = el('button', 'learn-button', 'Learn');
     learn.type = 'button';
     learn.title = t('learn.btn.title');
@@ -91,7 +91,7 @@ function groupPane(group: AssignmentGroup, scope: Scope): HTMLElement {
       toggleLearn(a.cc.id);
     });
     learnButtons.set(a.cc.id, learn);
-    row.append(learn, buildFieldView(a.min, source).root, buildFieldView(a.max, source).root);
+    row.append(learn, buildFieldView(a.min, source, scope).root, buildFieldView(a.max, source, scope).root);
     pane.append(row);
   }
   return pane;
@@ -143,7 +143,7 @@ export function buildSettings(scope: Scope): void {
   for (const util of UTIL_CARDS) {
     const { card, body } = settingsCard(util.title);
     if (util.elementId) card.id = util.elementId;
-    for (const field of util.fields) body.append(buildFieldView(field, source).root);
+    for (const field of util.fields) body.append(buildFieldView(field, source, scope).root);
     row.append(card);
   }
   row.append(assignmentsCard(scope));
