@@ -15,10 +15,10 @@ import { shownText } from '../common/text';
 import { t } from '../strings';
 import { currentTableMethod, refreshFirmwareLocal, refreshLocalList } from '../storage';
 import { dragPosition, dropNotice, type Point } from './drag-notice';
-import { type DropLine, lineText, logLine, TOAST_MS } from './drop-line';
+import { type DropLine, lineText, logLine, TOAST_MS } from './drop-results';
 import { type DropResult, failureLine, parseDropResults, parseOpenedFiles, refreshAfterImport, resultLine } from './drop-results';
 import { type DropItem, dropRefused, kindQuestion, settleWavs, sortDrop } from './drop-sort';
-import { hitPane, type Pane } from './pane-hit';
+import { hitPane, type Pane } from './drag-notice';
 
 type WavKind = 'table' | 'sample';
 

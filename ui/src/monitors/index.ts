@@ -13,7 +13,7 @@ import { bindOscPreviews } from './osc-previews';
 import { type ParamReader, paramsFromImage } from './param-reader';
 import { bindPlayModeIcon } from './play-mode-icon';
 import { ICON_CANVAS_WIDTH, ICON_HEIGHT } from './play-mode-icons';
-import { createTelemFrameRecord, readTelemFrame } from './telem-frame-reader';
+import { createTelemFrameRecord, readTelemFrame } from './telem-frame';
 import { storedUserWaves } from './user-wave-pictures';
 
 // For the PLAY cell, and for the storage page, which makes the pictures of the user's slots.

@@ -10,7 +10,7 @@ import { bip, exp5, modSum } from './mod-amounts';
 import { MOD_TARGETS, type ModTarget } from './mod-targets';
 import { lfoShape } from './lfo-panel';
 import { createMonitorSet, drawMonitorFrame, hardSyncCycleOf, morphFramesOf } from './monitor-set';
-import { morphFrameAt } from './morph-frames';
+import { morphFrameAt } from './wave-tables';
 import { paramsFromImage } from './param-reader';
 import { params, telem } from './test-params';
 import { recordingPen } from './test-pen';

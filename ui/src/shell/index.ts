@@ -16,7 +16,7 @@ export { lastFirmware, readSetting, writeSetting } from './settings';
 export { afterFirmwareEject, duringFirmwareEject } from './storage-state';
 export { decodeStatus, NO_STATUS, type StatusBits } from './status-bits';
 export { reportFailure, showStatus } from './status-line';
-export { setConnText } from './conn-set';
+export { setConnText } from './conn-text';
 export { pauseStreams } from './streams';
 
 // The start-up's steps, in main.ts.
