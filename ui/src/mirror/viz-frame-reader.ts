@@ -2,7 +2,7 @@
 // whole frames; anything else (a field missing or out of range) is refused, and samples past the ones given
 // count as 0.
 
-import { hasFields, isU16, isU8 } from '../common/record';
+import { hasFields, isNumber, isU16, isU8 } from '../common/record';
 import type { VizFrame } from './scope';
 import { SCOPE_SAMPLES } from './scope-signal';
 
@@ -27,7 +27,7 @@ const FRAME = {
   state: isU8,
   samples: (v: unknown): v is readonly unknown[] => Array.isArray(v),
 };
-const sample = (v: unknown): number => (typeof v === 'number' && Number.isFinite(v) ? Math.min(Math.max(Math.trunc(v), -128), 127) : 0);
+const sample = (v: unknown): number => (isNumber(v) ? Math.min(Math.max(Math.trunc(v), -128), 127) : 0);
 
 // False, leaving out as it was, when the payload is not a frame.
 export function readVizFrame(payload: unknown, out: VizFrameRecord): boolean {
