@@ -102,7 +102,7 @@ function drawCounts(): void {
 function queueCounts(): void {
   if (drawQueued) return;
   drawQueued = true;
-  window.requestAnimationFrame(drawCounts);
+  frame.frame(drawCounts);
 }
 
 export function resetFrameCounts(): void {
