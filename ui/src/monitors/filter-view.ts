@@ -3,7 +3,7 @@
 
 import { BLACK, GREY, NAVY, OLIVE, WHITE } from '../common/rgb565';
 import type { CurvePen } from './curve-pen';
-import { bip, modSum } from './mod-amounts';
+import { bip, modSum } from './mod-targets';
 import { type ParamReader, paramOr0 } from './param-reader';
 import type { TelemFrame } from './telem-frame';
 

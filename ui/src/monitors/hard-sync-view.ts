@@ -2,7 +2,7 @@
 
 import { type FrameBuffer, clear, drawFastVLine, drawLine, fillRect } from '../common/frame-buffer';
 import { GREY, LIGHT_GREY, MID_GREY, WHITE } from '../common/rgb565';
-import { modSum } from './mod-amounts';
+import { modSum } from './mod-targets';
 import { type ParamReader, paramOr0 } from './param-reader';
 import type { TelemFrame } from './telem-frame';
 

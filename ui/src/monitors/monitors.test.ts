@@ -6,7 +6,7 @@ import { litPixels } from '../common/test-render';
 import { traceAdsr } from './adsr-panel';
 import { drawEnvFollower, createEnvFollowerState } from './env-follower-panel';
 import { drawHardSyncView } from './hard-sync-view';
-import { bip, exp5, modSum } from './mod-amounts';
+import { bip, exp5, modSum } from './mod-targets';
 import { MOD_TARGETS, type ModTarget } from './mod-targets';
 import { lfoShape } from './lfo-panel';
 import { createMonitorSet, drawMonitorFrame, hardSyncCycleOf, morphFramesOf } from './monitor-set';

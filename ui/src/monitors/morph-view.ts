@@ -2,7 +2,7 @@
 
 import { type FrameBuffer, clear, drawLine, fillRect, writeLineOnePixelWidthFast } from '../common/frame-buffer';
 import { DARK_GREY, GREY, MID_GREY, WHITE, blend } from '../common/rgb565';
-import { modSum } from './mod-amounts';
+import { modSum } from './mod-targets';
 import { morphFrameAt } from './wave-tables';
 import { type ParamReader, paramOr0 } from './param-reader';
 import type { TelemFrame } from './telem-frame';

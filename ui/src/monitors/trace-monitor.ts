@@ -2,7 +2,7 @@
 
 import { type FrameBuffer, clear, drawFastHLine, drawFastVLine, fillRect, writeLineOnePixelWidthFast } from '../common/frame-buffer';
 import { BLACK, BLUE_VIOLET, DARK_GREY, GREY, MID_GREY, RED, WHITE, blend } from '../common/rgb565';
-import { bip, exp5 } from './mod-amounts';
+import { bip, exp5 } from './mod-targets';
 import type { ModTarget } from './mod-targets';
 import { type ParamReader, paramOr0 } from './param-reader';
 import type { TelemFrame } from './telem-frame';
