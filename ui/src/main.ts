@@ -5,7 +5,6 @@
 
 import './theme.css';
 import './style.css';
-import './shell/shell.css';
 import {
   chooseDevice,
   connectFlow,
