@@ -30,7 +30,6 @@ export const intListOf =
 // A byte vector of exactly `length` bytes.
 export const bytesOf = (length: number): Check<readonly number[]> => intListOf(length, 0, 0xff);
 export const isImage: Check<readonly number[]> = bytesOf(256);
-export const isBytes: Check<readonly number[]> = (v): v is readonly number[] => Array.isArray(v) && v.every(isU8);
 export const isNumber: Check<number> = (v): v is number => typeof v === 'number' && Number.isFinite(v);
 export const isNumberList: Check<readonly number[]> = (v): v is readonly number[] =>
   Array.isArray(v) && v.every(isNumber);

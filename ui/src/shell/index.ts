@@ -1,7 +1,7 @@
 // The frame's operations for the pages: they call these, and add their steps to `hooks`.
 import './shell.css';
 export { holdBackground } from './background';
-export { busyWhenSaid, type BusyHold, hideBusy, isBusyVisible, showBusy, updateBusyProgress } from './busy';
+export { type BusyHold, hideBusy, isBusyVisible, showBusy, updateBusyProgress } from './busy';
 export { closeConfirm, isConfirmOpen, openConfirm } from './confirm';
 export { connectFlow, ejectAndConnect, resetAll, resync } from './connection';
 export type { ConnKey, ConnText } from './conn-text';
