@@ -51,6 +51,15 @@ describe('busy overlay', () => {
     expect(shown()).toEqual({ overlay: false, text: '', inert: 0 });
   });
 
+  it('a hold under the newest that ends leaves its progress on screen', () => {
+    const connect = showBusy('waiting for the pedal');
+    const place = showBusy('placing the firmware');
+    updateBusyProgress('write', 50, 100);
+    hideBusy(connect);
+    expect(el('busy-sub')).toMatchObject({ hidden: false, textContent: 'writing 50% (0/0 KB)' });
+    hideBusy(place);
+  });
+
   it("a hold's next text shows only while it is the newest", () => {
     const a = showBusy('a');
     const b = showBusy('b');

@@ -26,6 +26,8 @@ function clearProgress(): void {
   sub.textContent = '';
 }
 
+// The overlay shows the newest hold, and its progress starts over with each new hold or text. A hold under it
+// that ends changes nothing on screen.
 function render(): void {
   const overlay = byId('busy-overlay', HTMLDivElement);
   const top = holders.at(-1);
@@ -60,7 +62,7 @@ export function hideBusy(hold: BusyHold): void {
   const at = holders.indexOf(hold as Holder);
   if (at < 0) return;
   holders.splice(at, 1);
-  render();
+  if (at === holders.length) render();
 }
 
 // For a flow that shows the overlay only on some paths (a connect after an eject): the first text shows it,
