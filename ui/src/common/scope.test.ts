@@ -76,6 +76,31 @@ describe('Scope timers', () => {
   });
 });
 
+describe('Scope.wait', () => {
+  it('resolves after its time, or at once when the scope goes, leaving nothing behind', async () => {
+    vi.useFakeTimers();
+    const clear = vi.spyOn(globalThis, 'clearTimeout');
+    try {
+      const s = new Scope();
+      let waited = false;
+      const done = s.wait(100).then(() => (waited = true));
+      await vi.advanceTimersByTimeAsync(99);
+      expect(waited).toBe(false);
+      await vi.advanceTimersByTimeAsync(1);
+      await done;
+      expect(waited).toBe(true);
+      const cut = s.wait(10_000);
+      s.dispose();
+      await cut;
+      expect(clear).toHaveBeenCalledOnce();
+      await s.wait(10_000);
+    } finally {
+      clear.mockRestore();
+      vi.useRealTimers();
+    }
+  });
+});
+
 describe('Runs', () => {
   it('a new run ends the one before it; stop ends the current one', () => {
     const owner = new Scope();

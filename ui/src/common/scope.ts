@@ -69,6 +69,25 @@ export class Scope {
     return cancel;
   }
 
+  // For an async run: resolves after `ms`, or at once when the scope is disposed, so the run goes on to its
+  // next `live` check instead of waiting out its pause.
+  wait(ms: number): Promise<void> {
+    return new Promise((resolve) => {
+      if (this.done) {
+        resolve();
+        return;
+      }
+      const stop = this.add(() => {
+        clearTimeout(id);
+        resolve();
+      });
+      const id = setTimeout(() => {
+        this.drop(stop);
+        resolve();
+      }, ms);
+    });
+  }
+
   interval(fn: () => void, ms: number): Disposer {
     const id = setInterval(fn, ms);
     return this.add(() => {

@@ -66,16 +66,13 @@ const GLOBAL_IDS = [256, 257];
 
 const CAUSES = ['operation on the pedal', 'MIDI', 'HID recall', 'audition or its revert'];
 
-const sleep = (ms: number): Promise<void> =>
-  new Promise((resolve) => {
-    setTimeout(resolve, ms);
-  });
-
-// One session per Connect: its flow, the pedal's event listeners and its timers. Disconnect and a closed device
-// end it first, so the flow stops at its next step instead of writing over the state they left, and the core's
-// own notices of the ending (it sends "hid://disconnected" before `disconnect` answers) reach no one.
-const sessions = new Runs(new Scope());
-let session: Scope = new Scope();
+// The connection's flows live as long as the page. One session per Connect: its flow, the pedal's event
+// listeners and its timers. Disconnect and a closed device end it first, so the flow stops at its next step
+// instead of writing over the state they left, and the core's own notices of the ending (it sends
+// "hid://disconnected" before `disconnect` answers) reach no one.
+const flows = new Scope();
+const sessions = new Runs(flows);
+let session: Scope = flows;
 let switchingToStorage = false;
 
 function endSession(): void {
@@ -254,10 +251,10 @@ function registerListeners(run: Scope): void {
 }
 
 // Waits for the pedal to come back on HID after its drive was ejected; true when its path was found.
-async function waitForPedal(live: () => boolean): Promise<boolean> {
+async function waitForPedal(run: Scope): Promise<boolean> {
   for (let i = 0; i < HID_WAIT_TRIES; i++) {
-    await sleep(HID_WAIT_MS);
-    if (!live()) return false;
+    await run.wait(HID_WAIT_MS);
+    if (!run.live) return false;
     if ((await chooseDevice()) !== null) return true;
   }
   return false;
@@ -287,7 +284,7 @@ export async function connectFlow(afterOutsideEject = false): Promise<void> {
       say(t('busy.eject_wait'));
       setConn({ key: 'conn.storage_eject_wait' });
       setDevicePath(null);
-      const found = await waitForPedal(live);
+      const found = await waitForPedal(run);
       enumerationMs = performance.now() - started - ejectMs;
       if (!live()) return;
       if (!found) {
@@ -317,7 +314,7 @@ export async function connectFlow(afterOutsideEject = false): Promise<void> {
     const syncStarted = performance.now();
     let failure = await resync(true, 'initial sync');
     for (let retry = 1; retry <= SYNC_RETRIES && ui.editBuffer === null && live(); retry++) {
-      await sleep(SYNC_RETRY_MS);
+      await run.wait(SYNC_RETRY_MS);
       if (!live()) return;
       if (fromEject) say(t('busy.device_slow', { n: infoAttempts - (ui.deviceInfo ? 1 : 0) + retry }));
       failure = await resync(true, `initial sync, retry ${retry}`);
@@ -399,7 +396,7 @@ export async function enterStorageMode(): Promise<void> {
     }
     setConn({ key: 'conn.storage_switching' });
     for (let i = 0; i < MOUNT_WAIT_TRIES; i++) {
-      await sleep(MOUNT_WAIT_MS);
+      await flows.wait(MOUNT_WAIT_MS);
       if (ui.mountedDrive !== null) return;
       const status = await invoke('msc_status').then((v) => parseMscStatus(v), () => null);
       if (status?.ok && status.value !== null) {
