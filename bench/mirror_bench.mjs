@@ -30,7 +30,7 @@ try {
       window.animationFrames++;
       request(counted);
     };
-    const drawnOf = (id) => document.getElementById(id)?.dataset.drawn;
+    const drawnOf = (id) => window.vorlaneDrawn[id];
     request(counted);
     window.requestAnimationFrame = (callback) =>
       request((at) => {
@@ -60,8 +60,8 @@ try {
       return {
         viz: Number.parseInt(document.getElementById('viz-count').textContent, 10),
         telem: Number(/\d+/.exec(document.getElementById('telem-count').textContent)?.[0]),
-        scopeDrawn: Number(document.getElementById('scope-canvas').dataset.drawn ?? 0),
-        telemDrawn: Number(document.getElementById('env-canvas').dataset.drawn ?? 0),
+        scopeDrawn: window.vorlaneDrawn['scope-canvas'] ?? 0,
+        telemDrawn: window.vorlaneDrawn['env-canvas'] ?? 0,
         heap: performance.memory?.usedJSHeapSize ?? NaN,
         animationFrames: window.animationFrames,
         times: taken,

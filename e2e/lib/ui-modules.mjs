@@ -7,7 +7,7 @@ import { fileURLToPath } from 'node:url';
 
 const uiDir = resolve(dirname(fileURLToPath(import.meta.url)), '../../ui');
 
-// `source`: TypeScript with imports relative to ui/src, e.g. "export { clear } from './mirror/frame-buffer';".
+// `source`: TypeScript with imports relative to ui/src, e.g. "export { clear } from './common/frame-buffer';".
 export async function importUi(source) {
   const esbuild = createRequire(join(uiDir, 'package.json'))('esbuild');
   const built = await esbuild.build({

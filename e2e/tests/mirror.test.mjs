@@ -22,8 +22,8 @@ const consoleErrors = [];
 
 before(async () => {
   draw = await importUi(`
-    export { createFrameBuffer } from './mirror/frame-buffer';
-    export { convertRegion } from './mirror/region';
+    export { createFrameBuffer } from './common/frame-buffer';
+    export { convertRegion } from './common/region';
     export { SCOPE_VIEW, createScopeState, drawScopeFrame } from './mirror/scope';
     export { createMonitorSet, drawMonitorFrame } from './monitors/monitor-set';
     export { ADSR_VIEWS, FILTER_VIEW, MOD_VIEWS } from './monitors/panel-views';
@@ -43,8 +43,8 @@ after(async () => {
   await session?.stop();
 });
 
-// Frames drawn so far by a live picture (its canvas's data-drawn).
-const drawn = (id) => page.evaluate((canvasId) => Number(document.getElementById(canvasId)?.dataset.drawn ?? 0), id);
+// Frames drawn so far by a live picture (the page's count by canvas id).
+const drawn = (id) => page.evaluate((canvasId) => window.vorlaneDrawn[canvasId] ?? 0, id);
 
 // The number a frame counter of the developer drawer shows.
 const counter = (id) =>
@@ -65,7 +65,7 @@ async function drawsOn(id, frames = 3) {
   await page.locator(`#${id}`).scrollIntoViewIfNeeded();
   const from = await drawn(id);
   await page.waitForFunction(
-    ([canvasId, start, n]) => Number(document.getElementById(canvasId)?.dataset.drawn ?? 0) >= start + n,
+    ([canvasId, start, n]) => (window.vorlaneDrawn[canvasId] ?? 0) >= start + n,
     [id, from, frames],
     { timeout: WAIT_MS, polling: 50 },
   );
@@ -423,7 +423,7 @@ test('before the edit buffer is read the parameter panels are blank while the LF
     for (let k = 0; k < 4; k++) {
       const before = await drawn('env-canvas');
       await feed(2, telemPayload({ lfo1: k % 2 ? 127 : -127, lfo2: 64, adsr: 255, env: 100, lfo1_phase: 40 * k, lfo2_phase: 20 * k }));
-      await page.waitForFunction((n) => Number(document.getElementById('env-canvas').dataset.drawn ?? 0) > n, before, {
+      await page.waitForFunction((n) => (window.vorlaneDrawn['env-canvas'] ?? 0) > n, before, {
         timeout: WAIT_MS,
         polling: 20,
       });

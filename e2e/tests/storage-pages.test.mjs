@@ -295,5 +295,7 @@ test('a 40 MB WAV dropped on the window uploads with moving progress and imports
   assert.equal(readFileSync(join(library('samples'), 'long take.wav')).length, 40 * 1024 * 1024);
   const seen = new Set((await progressSeen(page)).filter((line) => /\d+%/.test(line)));
   assert.ok(seen.size > 1, `progress lines: ${JSON.stringify([...seen])}`);
+  // The upload's own word, not the drive's "verifying".
+  assert.ok([...seen].every((line) => line.startsWith('uploading ')), `progress lines: ${JSON.stringify([...seen])}`);
   assert.deepEqual(page.errors, []);
 });

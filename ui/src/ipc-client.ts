@@ -1,5 +1,6 @@
 // Matches replies to requests and hands events to their listeners, over any transport.
 
+import { Emitter } from './common/emitter';
 import { type Args, commandMessage, parseCoreMessage, shellOpMessage } from './ipc-message';
 
 // One way to the core and back. The transport calls the client's receive() with each text that arrives and
@@ -22,10 +23,14 @@ export class IpcClient {
   private transport: Transport | null = null;
   private nextId = 1;
   private readonly pending = new Map<number, Pending>();
-  private readonly listeners = new Map<string, Set<EventHandler>>();
+  private readonly events: Emitter<Record<string, [payload: unknown]>>;
   private closedReason: string | null = null;
 
-  constructor(private readonly log: Log) {}
+  constructor(private readonly log: Log) {
+    this.events = new Emitter((event, e) => {
+      this.log(`ipc: listener of ${event} failed: ${e instanceof Error ? e.message : String(e)}`);
+    });
+  }
 
   attach(transport: Transport): void {
     this.transport = transport;
@@ -43,20 +48,7 @@ export class IpcClient {
 
   // Returns the function that stops this handler; calling it twice does no harm.
   listen(event: string, handler: EventHandler): () => void {
-    let handlers = this.listeners.get(event);
-    if (!handlers) {
-      handlers = new Set();
-      this.listeners.set(event, handlers);
-    }
-    // A wrapper per call, so the same handler listened twice is stopped once per unlisten.
-    const entry: EventHandler = (payload) => {
-      handler(payload);
-    };
-    handlers.add(entry);
-    return () => {
-      handlers.delete(entry);
-      if (handlers.size === 0 && this.listeners.get(event) === handlers) this.listeners.delete(event);
-    };
+    return this.events.on(event, handler);
   }
 
   // Every text from the core enters here: checked first, and dropped with a log line when malformed.
@@ -68,7 +60,7 @@ export class IpcClient {
     }
     const message = parsed.value;
     if (message.kind === 'event') {
-      this.dispatch(message.event, message.payload);
+      this.events.emit(message.event, message.payload);
       return;
     }
     const waiting = this.pending.get(message.id);
@@ -106,18 +98,5 @@ export class IpcClient {
         reject(e instanceof Error ? e : new Error(String(e)));
       }
     });
-  }
-
-  private dispatch(event: string, payload: unknown): void {
-    const handlers = this.listeners.get(event);
-    if (!handlers) return;
-    // A copy: a handler may unlisten itself or others while this runs.
-    for (const handler of [...handlers]) {
-      try {
-        handler(payload);
-      } catch (e) {
-        this.log(`ipc: listener of ${event} failed: ${e instanceof Error ? e.message : String(e)}`);
-      }
-    }
   }
 }

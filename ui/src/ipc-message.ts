@@ -2,7 +2,7 @@
 //   page -> core: {"id":7,"cmd":"preset_read","args":{"slot":3}} or {"id":8,"op":"app.version","args":{}}
 //   core -> page: {"id":7,"ok":<result>}, {"id":7,"err":"<text>"} or {"event":"hid://viz-frame","payload":{...}}
 
-import { isRecord, type Parsed } from './common/record';
+import { isCount, isRecord, type Parsed, refused as rejected } from './common/record';
 
 export type Args = Record<string, unknown>;
 
@@ -11,12 +11,9 @@ export type CoreMessage =
   | { readonly kind: 'err'; readonly id: number; readonly error: string }
   | { readonly kind: 'event'; readonly event: string; readonly payload: unknown };
 
-
 function has(record: Record<string, unknown>, key: string): boolean {
   return Object.prototype.hasOwnProperty.call(record, key);
 }
-
-const rejected = (reason: string): Parsed<never> => ({ ok: false, reason });
 
 // Reads one message of the core. Anything but the three shapes above is refused with the reason.
 export function parseCoreMessage(text: string): Parsed<CoreMessage> {
@@ -37,7 +34,7 @@ export function parseCoreMessage(text: string): Parsed<CoreMessage> {
 
   if (!has(value, 'id')) return rejected('neither a reply nor an event');
   const id = value.id;
-  if (typeof id !== 'number' || !Number.isSafeInteger(id) || id < 0) return rejected('id is not a whole number');
+  if (!isCount(id)) return rejected('id is not a whole number');
   const isOk = has(value, 'ok');
   const isErr = has(value, 'err');
   if (isOk === isErr) return rejected(`reply ${id} must carry exactly one of "ok" and "err"`);

@@ -1,5 +1,6 @@
 // The two ways to the core: the native window's script message handler, or a WebSocket to the browser bridge.
 
+import { isRecord } from './common/record';
 import type { IpcClient, Log, Transport } from './ipc-client';
 
 export interface NativeHandler {
@@ -21,7 +22,7 @@ export type TransportChoice =
 export const RECEIVE_ENTRY = '__vorlane_receive';
 
 function field(value: unknown, key: string): unknown {
-  return typeof value === 'object' && value !== null ? (value as Record<string, unknown>)[key] : undefined;
+  return isRecord(value) ? value[key] : undefined;
 }
 
 // window.webkit.messageHandlers.vorlane, when the page runs in the native window.

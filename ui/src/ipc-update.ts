@@ -1,6 +1,7 @@
 // The self-update through the front door's shell operations: a check, then a download and install that reports
 // its progress as "update://progress" events. Restarting into the new version is shell.restart.
 
+import { hasFields, isCount, isCountOrNull, isText, oneOf } from './common/record';
 import type { EventHandler, ShellOp } from './ipc-client';
 
 export interface AvailableUpdate {
@@ -16,30 +17,20 @@ export type UpdateProgress =
 
 export type Listen = (event: string, handler: EventHandler) => () => void;
 
-const isCount = (v: unknown): v is number => typeof v === 'number' && Number.isSafeInteger(v) && v >= 0;
+const UPDATE = { version: isText, current_version: isText, notes: isText, pub_date: isText };
+const START = { kind: oneOf('start'), total: isCountOrNull };
+const CHUNK = { kind: oneOf('chunk'), length: isCount };
 
 export function updateOf(answer: unknown): AvailableUpdate | null {
   if (answer === null) return null;
-  if (typeof answer === 'object') {
-    const { version, current_version, notes, pub_date } = answer as Record<string, unknown>;
-    if (
-      typeof version === 'string' &&
-      typeof current_version === 'string' &&
-      typeof notes === 'string' &&
-      typeof pub_date === 'string'
-    ) {
-      return { version, currentVersion: current_version, notes, pubDate: pub_date };
-    }
-  }
-  throw new Error('update.check gave no update description');
+  if (!hasFields(answer, UPDATE)) throw new Error('update.check gave no update description');
+  return { version: answer.version, currentVersion: answer.current_version, notes: answer.notes, pubDate: answer.pub_date };
 }
 
 // Null for a payload that is neither notice, which is then ignored.
 export function progressOf(payload: unknown): UpdateProgress | null {
-  if (typeof payload !== 'object' || payload === null) return null;
-  const { kind, total, length } = payload as Record<string, unknown>;
-  if (kind === 'start' && (total === null || isCount(total))) return { kind, total };
-  if (kind === 'chunk' && isCount(length)) return { kind, length };
+  if (hasFields(payload, START)) return { kind: 'start', total: payload.total };
+  if (hasFields(payload, CHUNK)) return { kind: 'chunk', length: payload.length };
   return null;
 }
 

@@ -8,6 +8,7 @@
 // '"take.wav" is too large to upload (...)'). The browser streams each File from disk: any size up to the
 // bridge's 1 GiB goes without being read into memory.
 
+import { hasFields, isCount, isText } from './common/record';
 import type { EventHandler } from './ipc-client';
 
 // What a page hands in: a dropped File, which the browser streams from disk.
@@ -35,7 +36,8 @@ export interface UploadDoor {
   readonly listen: Listen;
 }
 
-const isCount = (v: unknown): v is number => typeof v === 'number' && Number.isSafeInteger(v) && v >= 0;
+const STAGED = { path: isText, group: isText };
+const PROGRESS = { upload: isText, done: isCount, total: isCount };
 
 // Names this page's uploads apart from those of other pages, which see the same events.
 const pageTag = Math.random().toString(36).slice(2, 10);
@@ -48,21 +50,20 @@ export function uploadUrl(token: string, name: string, group: string | null, upl
 }
 
 function stagedOf(answer: string): { path: string; group: string } {
+  let value: unknown = null;
   try {
-    const { path, group } = JSON.parse(answer) as Record<string, unknown>;
-    if (typeof path === 'string' && typeof group === 'string') return { path, group };
+    value = JSON.parse(answer);
   } catch {
     // answered below
   }
-  throw new Error('the upload gave no staged path');
+  if (!hasFields(value, STAGED)) throw new Error('the upload gave no staged path');
+  return { path: value.path, group: value.group };
 }
 
 // The bytes done and total of an upload:// progress payload for `upload`; null for any other.
 export function progressFor(payload: unknown, upload: string): { done: number; total: number } | null {
-  if (typeof payload !== 'object' || payload === null) return null;
-  const fields = payload as Record<string, unknown>;
-  if (fields.upload !== upload || !isCount(fields.done) || !isCount(fields.total)) return null;
-  return { done: fields.done, total: fields.total };
+  if (!hasFields(payload, PROGRESS) || payload.upload !== upload) return null;
+  return { done: payload.done, total: payload.total };
 }
 
 async function uploadOne(

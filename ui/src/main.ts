@@ -6,23 +6,32 @@
 import './fonts/glyph-faces.css';
 import './theme.css';
 import './style.css';
-import './shell/shell.css';
+import {
+  chooseDevice,
+  connectFlow,
+  disconnectFlow,
+  ejectAndConnect,
+  enterStorageMode,
+  frame,
+  log,
+  parseProgress,
+  reportHookFailuresTo,
+  startLaterWiring,
+  startMountPoll,
+  switchPage,
+  updateBusyProgress,
+  wireConfirm,
+  wireEditorNotes,
+  wireEventLog,
+  wireHeader,
+  wireKeyboard,
+  wireLater,
+  wireStreamControls,
+  wireTabs,
+} from './shell';
 import { byId } from './dom';
 import { errorText } from './error-text';
 import { listen, shell } from './ipc';
-import { chooseDevice, connectFlow, disconnectFlow, ejectAndConnect, enterStorageMode } from './shell/connection';
-import { wireConfirm } from './shell/confirm';
-import { wireEditorNotes } from './shell/editor-notes';
-import { log, wireEventLog } from './shell/event-log';
-import { wireHeader } from './shell/header';
-import { reportHookFailuresTo } from './shell/hooks';
-import { updateBusyProgress } from './shell/busy';
-import { wireKeyboard } from './shell/keyboard';
-import { startMountPoll } from './shell/mount-poll';
-import { switchPage, wireTabs } from './shell/pages';
-import { parseProgress } from './shell/records';
-import { startLaterWiring, wireLater } from './shell/later-wiring';
-import { wireStreamControls } from './shell/streams';
 import { wireMirror } from './mirror';
 import { wireMonitors } from './monitors';
 import { applyStrings } from './strings';
@@ -34,13 +43,13 @@ import { wireStoragePages } from './storage';
 import { wireUpdate } from './update';
 
 function click(id: string, action: () => void): void {
-  byId(id, HTMLButtonElement).addEventListener('click', action);
+  frame.listen(byId(id, HTMLButtonElement), 'click', action);
 }
 
 function wireSiteLink(): void {
   const site = byId('nav-site', HTMLAnchorElement);
   // The window shows only the app: the maker's site opens in the system browser.
-  site.addEventListener('click', (ev) => {
+  frame.listen(site, 'click', (ev) => {
     ev.preventDefault();
     shell.openUrl(site.href).catch((e: unknown) => {
       log(`open url failed: ${errorText(e)}`);
@@ -63,10 +72,12 @@ byId('log-drawer', HTMLDetailsElement).hidden = true;
 byId('legacy', HTMLDetailsElement).hidden = true;
 applyStrings(document.body);
 reportHookFailuresTo(log);
-listen('storage://progress', (payload) => {
-  const progress = parseProgress(payload);
-  if (progress.ok) updateBusyProgress(progress.value.phase, progress.value.done, progress.value.total);
-});
+frame.add(
+  listen('storage://progress', (payload) => {
+    const progress = parseProgress(payload);
+    if (progress.ok) updateBusyProgress(progress.value.phase, progress.value.done, progress.value.total);
+  }),
+);
 wireDrop();
 
 click('hid-connect', () => void connectFlow());

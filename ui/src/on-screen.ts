@@ -29,8 +29,12 @@ export const editPageLive = (): boolean => ui.page === 'edit' && !document.hidde
 
 export const isOnScreen = (el: Element): boolean => shown.has(el);
 
-// The frames a live picture has drawn, kept on its canvas (data-drawn) for the developer and the end-to-end
-// tests, which check that nothing is drawn while it cannot be seen.
+// The frames each live picture has drawn, by its canvas's id, for the developer, the end-to-end tests (which
+// check that nothing is drawn while it cannot be seen) and the benchmarks: a count in memory, read from the
+// console as `vorlaneDrawn`, so a frame costs no write to the page.
+const drawnFrames: Record<string, number> = {};
+(globalThis as { vorlaneDrawn?: Readonly<Record<string, number>> }).vorlaneDrawn = drawnFrames;
+
 export function countDraw(canvas: HTMLCanvasElement): void {
-  canvas.dataset.drawn = String(Number(canvas.dataset.drawn ?? '0') + 1);
+  drawnFrames[canvas.id] = (drawnFrames[canvas.id] ?? 0) + 1;
 }

@@ -5,7 +5,7 @@ import { byId } from '../dom';
 import { element, paintChip } from '../library/row-parts';
 import { cachedMeta } from '../library';
 import { shownText } from '../common/text';
-import { oledCssColor } from '../mirror/oled-color';
+import { oledCssColor } from '../common/oled-color';
 import { presetColor, workingImage } from '../preset';
 import { ui } from '../state';
 import { type GridCell, bankGrid, type PickerTarget } from './bank-grid';

@@ -9,20 +9,46 @@ type Checked<C> = C extends Check<infer T> ? T : never;
 export type Spec = Readonly<Record<string, Check<unknown>>>;
 export type RecordOf<S extends Spec> = { readonly [K in keyof S]: Checked<S[K]> };
 
-const isInt = (v: unknown, max: number): v is number =>
-  typeof v === 'number' && Number.isInteger(v) && v >= 0 && v <= max;
+const isInt = (v: unknown, max: number, min = 0): v is number =>
+  typeof v === 'number' && Number.isInteger(v) && v >= min && v <= max;
 
 export const isText: Check<string> = (v) => typeof v === 'string';
 export const isFlag: Check<boolean> = (v) => typeof v === 'boolean';
 export const isU8: Check<number> = (v): v is number => isInt(v, 0xff);
 export const isU16: Check<number> = (v): v is number => isInt(v, 0xffff);
+export const isI8: Check<number> = (v): v is number => isInt(v, 127, -128);
 export const isCount: Check<number> = (v): v is number => isInt(v, Number.MAX_SAFE_INTEGER);
 export const isNumberOrNull: Check<number | null> = (v): v is number | null =>
   v === null || (typeof v === 'number' && Number.isFinite(v));
 export const isTextOrNull: Check<string | null> = (v) => v === null || typeof v === 'string';
 export const isTextList: Check<readonly string[]> = (v): v is readonly string[] => Array.isArray(v) && v.every(isText);
-export const isImage: Check<readonly number[]> = (v): v is readonly number[] =>
-  Array.isArray(v) && v.length === 256 && v.every(isU8);
+// Exactly `length` whole numbers within lo..hi.
+export const intListOf =
+  (length: number, lo: number, hi: number): Check<readonly number[]> =>
+  (v): v is readonly number[] =>
+    Array.isArray(v) && v.length === length && v.every((x) => isInt(x, hi, lo));
+// A byte vector of exactly `length` bytes.
+export const bytesOf = (length: number): Check<readonly number[]> => intListOf(length, 0, 0xff);
+export const isImage: Check<readonly number[]> = bytesOf(256);
+export const isNumber: Check<number> = (v): v is number => typeof v === 'number' && Number.isFinite(v);
+export const isNumberList: Check<readonly number[]> = (v): v is readonly number[] =>
+  Array.isArray(v) && v.every(isNumber);
+export const isCountOrNull: Check<number | null> = (v): v is number | null => v === null || isCount(v);
+
+// One of a few fixed values (a kind, a phase).
+export const oneOf =
+  <const T extends readonly (string | number)[]>(...values: T): Check<T[number]> =>
+  (v): v is T[number] =>
+    values.includes(v as T[number]);
+
+export const ok = <T>(value: T): Parsed<T> => ({ ok: true, value });
+export const refused = (reason: string): Parsed<never> => ({ ok: false, reason });
+
+// A parse result as a value, or an Error carrying the reason, for flows that treat both alike.
+export function required<T>(parsed: Parsed<T>): T {
+  if (!parsed.ok) throw new Error(parsed.reason);
+  return parsed.value;
+}
 
 export function isRecord(v: unknown): v is Record<string, unknown> {
   return typeof v === 'object' && v !== null && !Array.isArray(v);
@@ -36,6 +62,14 @@ export function recordOf<S extends Spec>(value: unknown, what: string, spec: S):
     out[key] = value[key];
   }
   return { ok: true, value: out as RecordOf<S> };
+}
+
+// The same check without building a record or a reason: for the stream frames, read many times a second into a
+// record made once.
+export function hasFields<S extends Spec>(value: unknown, spec: S): value is RecordOf<S> & Record<string, unknown> {
+  if (!isRecord(value)) return false;
+  for (const key in spec) if (!spec[key]?.(value[key])) return false;
+  return true;
 }
 
 export function listOf<T>(value: unknown, what: string, item: (v: unknown, what: string) => Parsed<T>): Parsed<T[]> {

@@ -56,6 +56,51 @@ describe('Scope', () => {
   });
 });
 
+describe('Scope timers', () => {
+  it('a timer that has run leaves the scope, so a long-lived one does not grow', () => {
+    vi.useFakeTimers();
+    const clear = vi.spyOn(globalThis, 'clearTimeout');
+    try {
+      const s = new Scope();
+      const fired = vi.fn();
+      for (let i = 0; i < 100; i++) s.timeout(fired, 1);
+      vi.advanceTimersByTime(5);
+      expect(fired).toHaveBeenCalledTimes(100);
+      s.timeout(fired, 10);
+      s.dispose();
+      expect(clear).toHaveBeenCalledOnce();
+    } finally {
+      clear.mockRestore();
+      vi.useRealTimers();
+    }
+  });
+});
+
+describe('Scope.wait', () => {
+  it('resolves after its time, or at once when the scope goes, leaving nothing behind', async () => {
+    vi.useFakeTimers();
+    const clear = vi.spyOn(globalThis, 'clearTimeout');
+    try {
+      const s = new Scope();
+      let waited = false;
+      const done = s.wait(100).then(() => (waited = true));
+      await vi.advanceTimersByTimeAsync(99);
+      expect(waited).toBe(false);
+      await vi.advanceTimersByTimeAsync(1);
+      await done;
+      expect(waited).toBe(true);
+      const cut = s.wait(10_000);
+      s.dispose();
+      await cut;
+      expect(clear).toHaveBeenCalledOnce();
+      await s.wait(10_000);
+    } finally {
+      clear.mockRestore();
+      vi.useRealTimers();
+    }
+  });
+});
+
 describe('Runs', () => {
   it('a new run ends the one before it; stop ends the current one', () => {
     const owner = new Scope();
@@ -97,5 +142,35 @@ describe('Emitter', () => {
     e.emit('x');
     e.emit('x');
     expect(got).toHaveBeenCalledOnce();
+  });
+
+  it('keeps each listen apart, forgets an emptied event, and with a failure handler runs the rest', () => {
+    const failures: string[] = [];
+    const e = new Emitter<Record<string, [number]>>((event, error) => failures.push(`${event}: ${String(error)}`));
+    const seen: number[] = [];
+    const add = (n: number): void => {
+      seen.push(n);
+    };
+    const first = e.on('a', add);
+    e.on('a', add);
+    e.on('a', () => {
+      throw new Error('broken');
+    });
+    e.on('a', (n) => seen.push(n * 10));
+    first();
+    first();
+    e.emit('a', 1);
+    expect(seen).toEqual([1, 10]);
+    expect(failures).toEqual(['a: Error: broken']);
+    const off = e.on('b', add);
+    off();
+    expect(e.listenerCount('b')).toBe(0);
+    const plain = new Emitter<{ c: [] }>();
+    plain.on('c', () => {
+      throw new Error('up');
+    });
+    expect(() => {
+      plain.emit('c');
+    }).toThrow('up');
   });
 });

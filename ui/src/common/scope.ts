@@ -57,10 +57,34 @@ export class Scope {
     this.add(emitter.on(event, listener));
   }
 
+  // A timer or frame that has run is taken off the list, so a long-lived scope does not grow with each one.
   timeout(fn: () => void, ms: number): Disposer {
-    const id = setTimeout(fn, ms);
-    return this.add(() => {
+    const cancel = this.add(() => {
       clearTimeout(id);
+    });
+    const id = setTimeout(() => {
+      this.drop(cancel);
+      fn();
+    }, ms);
+    return cancel;
+  }
+
+  // For an async run: resolves after `ms`, or at once when the scope is disposed, so the run goes on to its
+  // next `live` check instead of waiting out its pause.
+  wait(ms: number): Promise<void> {
+    return new Promise((resolve) => {
+      if (this.done) {
+        resolve();
+        return;
+      }
+      const stop = this.add(() => {
+        clearTimeout(id);
+        resolve();
+      });
+      const id = setTimeout(() => {
+        this.drop(stop);
+        resolve();
+      }, ms);
     });
   }
 
@@ -72,10 +96,14 @@ export class Scope {
   }
 
   frame(fn: (time: number) => void): Disposer {
-    const id = requestAnimationFrame(fn);
-    return this.add(() => {
+    const cancel = this.add(() => {
       cancelAnimationFrame(id);
     });
+    const id = requestAnimationFrame((time) => {
+      this.drop(cancel);
+      fn(time);
+    });
+    return cancel;
   }
 
   // A scope that this one disposes with itself; disposing the child earlier takes it off this one's list.
@@ -85,9 +113,14 @@ export class Scope {
       c.dispose();
     });
     c.add(() => {
-      this.disposers = this.disposers.filter((d) => d !== off);
+      this.drop(off);
     });
     return c;
+  }
+
+  private drop(dispose: Disposer): void {
+    const at = this.disposers.lastIndexOf(dispose);
+    if (at >= 0) this.disposers.splice(at, 1);
   }
 
   dispose(): void {

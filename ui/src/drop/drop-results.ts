@@ -1,10 +1,10 @@
 // The outcome of import_dropped: one toast line per file, and which lists to refresh.
 
 import type { Parsed } from '../common/record';
-import { type Check, isFlag, isText, isTextOrNull, listOf, type RecordOf, recordOf } from '../common/record';
+import { type Check, isFlag, isRecord, isText, isTextOrNull, listOf, type RecordOf, recordOf } from '../common/record';
 import type { StorageKind } from '../storage/records';
-import { type DropLine, errorLine, goodLine } from './drop-line';
 import type { DropKind } from './drop-sort';
+import type { Keyed, UiText } from '../common/text';
 
 // The core copies each item's kind, and the page sends only these four.
 const isDropKind: Check<DropKind> = (v): v is DropKind =>
@@ -24,8 +24,8 @@ export interface OpenedFiles {
 }
 
 export function parseOpenedFiles(v: unknown): Parsed<OpenedFiles> {
-  if (typeof v !== 'object' || v === null) return { ok: false, reason: 'opened files: not a record' };
-  const record = v as Record<string, unknown>;
+  if (!isRecord(v)) return { ok: false, reason: 'opened files: not a record' };
+  const record = v;
   const results = parseDropResults(record.results);
   if (!results.ok) return results;
   const paths = listOf(record.paths, 'opened file path', (item, what) =>
@@ -64,3 +64,23 @@ export function refreshAfterImport(results: readonly DropResult[], mounted: bool
   const storageKinds = mounted ? (['table', 'sample'] as const).filter((k) => imported.has(k)) : [];
   return { library: imported.has('preset'), storageKinds, firmware: mounted };
 }
+
+// One line of the drop toast (and of the event log): the file and what became of it, red when it failed.
+export interface DropLine {
+  readonly ok: boolean;
+  // Shown one after another.
+  readonly parts: readonly UiText[];
+}
+
+export const TOAST_MS = 6000;
+
+export const goodLine = (...parts: UiText[]): DropLine => ({ ok: true, parts });
+export const errorLine = (...parts: UiText[]): DropLine => ({ ok: false, parts });
+
+// The line as text, with keys looked up by the caller's `t`.
+export const lineText = (line: DropLine, t: (text: Keyed) => string): string =>
+  line.parts.map((p) => (typeof p === 'string' ? p : t(p))).join('');
+
+// "DROP OK: …" or "DROP NG: …"
+export const logLine = (line: DropLine, t: (text: Keyed) => string): string =>
+  `${line.ok ? 'DROP OK: ' : 'DROP NG: '}${lineText(line, t)}`;

@@ -1,7 +1,7 @@
 // Sorting the paths of a drop into import items by extension, before anything is imported.
 
 import { keyed } from '../common/text';
-import { type DropLine, errorLine, goodLine } from './drop-line';
+import { type DropLine, errorLine, goodLine } from './drop-results';
 
 export type DropKind = 'preset' | 'table' | 'sample' | 'firmware';
 

@@ -1,11 +1,11 @@
 import { describe, expect, it } from 'vitest';
 
 import type { Keyed } from '../common/text';
-import { type DropLine, lineText, logLine } from './drop-line';
+import { type DropLine, lineText, logLine } from './drop-results';
 import { type DropResult, parseOpenedFiles, refreshAfterImport, resultLine } from './drop-results';
 import { dropRefused, extension, settleWavs, sortDrop } from './drop-sort';
 import { dragPosition, dropNotice } from './drag-notice';
-import { hitPane } from './pane-hit';
+import { hitPane } from './drag-notice';
 
 const t = (k: Keyed): string => `<${k.key}>`;
 const texts = (lines: readonly DropLine[]) => lines.map((l) => [l.ok, lineText(l, t)]);

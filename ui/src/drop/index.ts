@@ -3,21 +3,22 @@
 // kind; elsewhere the kind dialog asks. Each file's outcome is a line of the toast and of the event log.
 
 import './drop.css';
+import { Runs, Scope } from '../common/scope';
 import { byId } from '../dom';
 import { errorText } from '../error-text';
 import { invoke, listen, shell } from '../ipc';
 import type { UploadFile } from '../ipc-upload';
+import { required } from '../common/record';
 import { hideBusy, holdBackground, hooks, isBusyVisible, log, showBusy, updateBusyProgress } from '../shell';
-import { required } from '../shell/records';
 import { ui } from '../state';
 import { shownText } from '../common/text';
 import { t } from '../strings';
 import { currentTableMethod, refreshFirmwareLocal, refreshLocalList } from '../storage';
 import { dragPosition, dropNotice, type Point } from './drag-notice';
-import { type DropLine, lineText, logLine, TOAST_MS } from './drop-line';
+import { type DropLine, lineText, logLine, TOAST_MS } from './drop-results';
 import { type DropResult, failureLine, parseDropResults, parseOpenedFiles, refreshAfterImport, resultLine } from './drop-results';
 import { type DropItem, dropRefused, kindQuestion, settleWavs, sortDrop } from './drop-sort';
-import { hitPane, type Pane } from './pane-hit';
+import { hitPane, type Pane } from './drag-notice';
 
 type WavKind = 'table' | 'sample';
 
@@ -32,7 +33,9 @@ const PANES: readonly WavKind[] = ['table', 'sample'];
 const paneOf = (kind: WavKind): HTMLDivElement => byId(`storage-local-pane-${kind}`, HTMLDivElement);
 
 let importing = false;
-let toastTimer: number | undefined;
+const page = new Scope();
+// Each toast ends the one before it, with its timer.
+const toasts = new Runs(page);
 
 function hitAt(point: Point | null, pixelRatio: number): WavKind | null {
   if (point === null) return null;
@@ -67,8 +70,7 @@ function showToast(lines: readonly DropLine[]): void {
     }),
   );
   toast.hidden = false;
-  window.clearTimeout(toastTimer);
-  toastTimer = window.setTimeout(() => {
+  toasts.start().timeout(() => {
     toast.hidden = true;
   }, TOAST_MS);
 }
@@ -86,13 +88,14 @@ function askKind(wavs: readonly string[]): Promise<WavKind | null> {
   const modal = byId('drop-kind-modal', HTMLDivElement);
   byId('drop-kind-msg', HTMLParagraphElement).textContent = shownText(kindQuestion(wavs));
   modal.hidden = false;
-  const release = holdBackground();
+  const dialog = page.child();
+  dialog.add(holdBackground());
   byId('drop-kind-sample', HTMLButtonElement).focus();
   return new Promise((resolve) => {
     answerKind = (kind) => {
       answerKind = null;
       modal.hidden = true;
-      release();
+      dialog.dispose();
       resolve(kind);
     };
   });
@@ -151,13 +154,13 @@ function uploaded(dropped: readonly File[]): DroppedFiles {
         const file = byName.get(n);
         return file ? [file] : [];
       });
-      showBusy(t('busy.upload'));
+      const busy = showBusy(t('busy.upload'));
       try {
         return await shell.upload(files, (p) => {
-          updateBusyProgress(t('busy.uploading'), p.done, p.total);
+          updateBusyProgress('upload', p.done, p.total);
         });
       } finally {
-        hideBusy();
+        hideBusy(busy);
       }
     },
   };
@@ -168,23 +171,23 @@ const carriesFiles = (ev: DragEvent): boolean => ev.dataTransfer?.types.includes
 function wireBrowserDrops(): void {
   // Entering and leaving each element under the pointer fire in pairs: the page is left when they even out.
   let depth = 0;
-  document.addEventListener('dragenter', (ev) => {
+  page.listen(document, 'dragenter', (ev) => {
     if (!carriesFiles(ev)) return;
     ev.preventDefault();
     if (depth++ === 0) showOverlay();
   });
-  document.addEventListener('dragover', (ev) => {
+  page.listen(document, 'dragover', (ev) => {
     if (!carriesFiles(ev)) return;
     ev.preventDefault();
     if (ev.dataTransfer) ev.dataTransfer.dropEffect = 'copy';
     outline(hitAt({ x: ev.clientX, y: ev.clientY }, 1));
   });
-  document.addEventListener('dragleave', (ev) => {
+  page.listen(document, 'dragleave', (ev) => {
     if (!carriesFiles(ev)) return;
     depth = Math.max(0, depth - 1);
     if (depth === 0) hideOverlay();
   });
-  document.addEventListener('drop', (ev) => {
+  page.listen(document, 'drop', (ev) => {
     if (!carriesFiles(ev)) return;
     // A file dropped on a page would otherwise be opened in its place.
     ev.preventDefault();
@@ -195,23 +198,28 @@ function wireBrowserDrops(): void {
   });
 }
 
+// The core's events, for the life of the page.
+function onCore(event: string, handler: (payload: unknown) => void): void {
+  page.add(listen(event, handler));
+}
+
 function wireWindowDrops(): void {
-  listen('drag://enter', (payload) => {
+  onCore('drag://enter', (payload) => {
     showOverlay();
     outline(hitAt(dragPosition(payload), window.devicePixelRatio));
   });
-  listen('drag://over', (payload) => {
+  onCore('drag://over', (payload) => {
     outline(hitAt(dragPosition(payload), window.devicePixelRatio));
   });
-  listen('drag://leave', hideOverlay);
-  listen('drag://drop', (payload) => {
+  onCore('drag://leave', hideOverlay);
+  onCore('drag://drop', (payload) => {
     hideOverlay();
     const notice = dropNotice(payload);
     if (!notice || notice.paths.length === 0) return;
     const files: DroppedFiles = { names: notice.paths, paths: (names) => Promise.resolve([...names]) };
     void importDropped(files, hitAt(notice.position, window.devicePixelRatio));
   });
-  listen('app://opened-files', (payload) => {
+  onCore('app://opened-files', (payload) => {
     const opened = parseOpenedFiles(payload);
     if (!opened.ok) {
       log(`opened files ignored: ${opened.reason}`);
@@ -229,15 +237,15 @@ export function wireDrop(): void {
   wireWindowDrops();
   wireBrowserDrops();
   const toast = byId('drop-toast', HTMLDivElement);
-  toast.addEventListener('click', () => {
+  page.listen(toast, 'click', () => {
     toast.hidden = true;
   });
   const cancel = (): void => answerKind?.(null);
-  byId('drop-kind-cancel', HTMLButtonElement).addEventListener('click', cancel);
-  byId('drop-kind-table', HTMLButtonElement).addEventListener('click', () => answerKind?.('table'));
-  byId('drop-kind-sample', HTMLButtonElement).addEventListener('click', () => answerKind?.('sample'));
-  byId('drop-kind-modal', HTMLDivElement).addEventListener('click', (ev) => {
+  page.listen(byId('drop-kind-cancel', HTMLButtonElement), 'click', cancel);
+  page.listen(byId('drop-kind-table', HTMLButtonElement), 'click', () => answerKind?.('table'));
+  page.listen(byId('drop-kind-sample', HTMLButtonElement), 'click', () => answerKind?.('sample'));
+  page.listen(byId('drop-kind-modal', HTMLDivElement), 'click', (ev) => {
     if (ev.target === ev.currentTarget) cancel();
   });
-  hooks.escapeKey.add(cancel);
+  page.add(hooks.escapeKey.add(cancel));
 }

@@ -1,6 +1,7 @@
 // Builds the sound cards of the flow and modulation rows and the modulation matrix from the parameter map, with
 // their picture canvases (blank here: the mirror draws them by id) and the captions above the previews.
 
+import type { Scope } from '../common/scope';
 import { MATRIX_CAPTION, MATRIX_CELLS, MATRIX_COLUMNS, MATRIX_ROWS } from '../params/mod-matrix';
 import { type Card, DEFAULT_CANVAS_SCALE, FLOW_CARDS, MOD_CARDS } from '../params/sound-cards';
 import { cardRows } from './card-layout';
@@ -53,14 +54,14 @@ function cardPicture(card: Card): HTMLElement | null {
   return figure;
 }
 
-function buildCard(card: Card): HTMLElement {
+function buildCard(card: Card, scope: Scope): HTMLElement {
   const section = el('section', 'card');
   section.dataset.card = card.title;
   section.append(el('h4', 'card-title', card.title));
   const controls = el('div', 'card-controls');
   for (const row of cardRows(card)) {
     const line = el('div', 'control-row');
-    for (const def of row) line.append(createControl(def, false).cell);
+    for (const def of row) line.append(createControl(def, false, scope).cell);
     controls.append(line);
   }
   const picture = cardPicture(card);
@@ -75,15 +76,15 @@ function buildCard(card: Card): HTMLElement {
   return section;
 }
 
-export function buildFlowRow(row: HTMLElement): void {
+export function buildFlowRow(row: HTMLElement, scope: Scope): void {
   for (const card of FLOW_CARDS) {
     if (card.breakBefore) row.append(el('div', 'row-break'));
-    row.append(buildCard(card));
+    row.append(buildCard(card, scope));
   }
 }
 
-export function buildModRow(row: HTMLElement): void {
-  for (const card of MOD_CARDS) row.append(buildCard(card));
+export function buildModRow(row: HTMLElement, scope: Scope): void {
+  for (const card of MOD_CARDS) row.append(buildCard(card, scope));
 }
 
 // The matrix columns, for dimming the inactive ones.
@@ -93,7 +94,7 @@ export function matrixColumnCells(n: number): readonly HTMLElement[] {
   return columnCells[n] ?? [];
 }
 
-export function buildMatrix(wrap: HTMLElement): void {
+export function buildMatrix(wrap: HTMLElement, scope: Scope): void {
   const table = el('table', 'matrix');
   table.id = 'mod-matrix';
   table.append(el('caption', 'matrix-caption', MATRIX_CAPTION));
@@ -122,7 +123,7 @@ export function buildMatrix(wrap: HTMLElement): void {
     tr.append(name);
     (MATRIX_CELLS[r] ?? []).forEach((def, n) => {
       const td = el('td', 'matrix-cell');
-      td.append(createControl(def, true).cell);
+      td.append(createControl(def, true, scope).cell);
       tr.append(td);
       columnCells[n]?.push(td);
     });

@@ -1,8 +1,9 @@
 // The COLOR strip: 113 fields (the palette, then white for "random"), pressed or dragged to choose. Away from
 // the pointer only the chosen field and its neighbours keep their true colour; the rest fade with distance.
 
-import { PALETTE } from '../mirror/palette';
-import { OLED_TABLE } from '../mirror/oled-color';
+import type { Scope } from '../common/scope';
+import { PALETTE } from '../common/palette';
+import { OLED_TABLE } from '../common/oled-color';
 import { type SettingsField, COLOR_HIGH_ID, COLOR_LOW_ID } from '../params/settings-fields';
 import { t, type StringKey } from '../strings';
 import {
@@ -32,7 +33,7 @@ function colorOf(source: FieldSource): number | null {
   return high === null || low === null ? null : ((high << 8) | low) & 0xffff;
 }
 
-export function buildColorStrip(field: SettingsField, source: FieldSource, choose: (rgb565: number) => void): FieldView {
+export function buildColorStrip(field: SettingsField, source: FieldSource, choose: (rgb565: number) => void, scope: Scope): FieldView {
   const root = document.createElement('div');
   root.className = 'field field-color';
   root.dataset.id = String(field.id);
@@ -82,29 +83,29 @@ export function buildColorStrip(field: SettingsField, source: FieldSource, choos
 
   let pointer: number | null = null;
   const at = (e: PointerEvent): number => stripIndexAt(STRIP, e.clientX - canvas.getBoundingClientRect().left, canvas.clientWidth);
-  canvas.addEventListener('pointerdown', (e) => {
+  scope.listen(canvas, 'pointerdown', (e) => {
     if (disabled || e.button !== 0) return;
     pointer = e.pointerId;
     canvas.setPointerCapture(e.pointerId);
     pick(at(e));
   });
-  canvas.addEventListener('pointermove', (e) => {
+  scope.listen(canvas, 'pointermove', (e) => {
     if (pointer === e.pointerId) pick(at(e));
   });
   const release = (e: PointerEvent): void => {
     if (pointer === e.pointerId) pointer = null;
   };
-  canvas.addEventListener('pointerup', release);
-  canvas.addEventListener('pointercancel', release);
-  canvas.addEventListener('pointerenter', () => {
+  scope.listen(canvas, 'pointerup', release);
+  scope.listen(canvas, 'pointercancel', release);
+  scope.listen(canvas, 'pointerenter', () => {
     hovering = true;
     draw();
   });
-  canvas.addEventListener('pointerleave', () => {
+  scope.listen(canvas, 'pointerleave', () => {
     hovering = false;
     draw();
   });
-  canvas.addEventListener('keydown', (e) => {
+  scope.listen(canvas, 'keydown', (e) => {
     const step = e.key === 'ArrowRight' || e.key === 'ArrowUp' ? 1 : e.key === 'ArrowLeft' || e.key === 'ArrowDown' ? -1 : 0;
     if (step === 0 || disabled) return;
     e.preventDefault();

@@ -2,14 +2,12 @@
 // saved), so the player hears one against the other. Each swap is one undoable step.
 
 import { byId } from '../dom';
-import { errorText } from '../error-text';
 import { type Image, workingImage } from '../preset';
-import { log, reportFailure } from '../shell';
-import { batch, setBufferWrittenByUi, setNameOverride, ui } from '../state';
+import { log } from '../shell';
+import { ui } from '../state';
 import { t } from '../strings';
 import { type Compare, compareFrom, compareSwap, showsReference } from './ab-compare';
-import { currentMeta, recordBufferWrite } from './history-store';
-import { readBack, writeImage } from './image-write';
+import { writeSound } from './image-write';
 
 let compare: Compare | null = null;
 // The baseline the reference was taken from: when the baseline moves (a sync, a save), so does the reference.
@@ -53,20 +51,12 @@ export async function swapCompare(): Promise<void> {
   if (swapping || compare === null || before === null || image === null) return;
   const swap = compareSwap(compare, image);
   if (swap === null) return;
-  const metaBefore = currentMeta();
   swapping = true;
   refreshCompare();
   try {
-    const held = await writeImage(swap.image, null);
-    compare = swap.compare;
-    batch(() => {
-      setBufferWrittenByUi();
-      setNameOverride(null);
-    });
-    recordBufferWrite('compare', before, held, metaBefore, currentMeta());
-    await readBack('A/B compare');
-  } catch (e) {
-    reportFailure(`edit_buffer_write (A/B compare) failed: ${errorText(e)}`);
+    const after = { libFile: ui.loadedLibraryFile, name: null };
+    const written = await writeSound({ image: swap.image, taken: null, what: 'A/B compare', after, dropStaging: false, record: 'compare' });
+    if (written) compare = swap.compare;
   } finally {
     swapping = false;
     refreshCompare();

@@ -1,7 +1,8 @@
 // Every sound control by parameter id. A control shows its value, text and tooltip; the user's changes go to the
 // one handler the editor sets, and changes from outside come in through `show`.
 
-import { ICON_CANVAS_WIDTH, ICON_HEIGHT } from '../monitors/play-mode-icons';
+import type { Scope } from '../common/scope';
+import { ICON_CANVAS_WIDTH, ICON_HEIGHT } from '../monitors';
 import { type ParamDef, encoderColor, valueText } from '../params/param-def';
 import { controlKind } from './card-layout';
 import { type KnobSize, createKnobFace } from './knob';
@@ -37,7 +38,7 @@ function playIcon(): HTMLCanvasElement {
   return icon;
 }
 
-export function createControl(def: ParamDef, inMatrix: boolean): SoundControl {
+export function createControl(def: ParamDef, inMatrix: boolean, scope: Scope): SoundControl {
   const kind = controlKind(def, inMatrix);
   let value = 0;
   let disabled = false;
@@ -52,7 +53,7 @@ export function createControl(def: ParamDef, inMatrix: boolean): SoundControl {
     },
   };
   const size: KnobSize = inMatrix ? 'matrix' : 'card';
-  const face = kind === 'pill' ? createPillFace(def, io) : createKnobFace(def, size, encoderColor(def.enc), io);
+  const face = kind === 'pill' ? createPillFace(def, io, scope) : createKnobFace(def, size, encoderColor(def.enc), io, scope);
   const icon = def.valueIcon === 'play-mode';
   const parts = buildCell(def, face.element, { label: !inMatrix, valueText: icon || !def.hideValue });
   const { cell, valueText: text } = parts;

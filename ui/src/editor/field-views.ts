@@ -2,6 +2,7 @@
 // slider with its value text. Each shows the value its source gives, marks a staged value, and reports the user's
 // changes to its source. The colour strip registers itself here too, under both of its ids.
 
+import type { Scope } from '../common/scope';
 import { assignedRange, assignedValueText } from '../params/assign-range';
 import {
   type SettingsField,
@@ -72,12 +73,12 @@ function mark(root: HTMLElement, source: FieldSource, id: number, known: boolean
   root.classList.toggle('unknown', !known);
 }
 
-function selectField(field: SettingsField, source: FieldSource): FieldView {
+function selectField(field: SettingsField, source: FieldSource, scope: Scope): FieldView {
   const { root } = fieldRoot(field, 'field-select');
   const select = document.createElement('select');
   root.append(select);
   let optionsFor: string | null = null;
-  select.addEventListener('change', () => {
+  scope.listen(select, 'change', () => {
     source.change(field.id, Number(select.value));
   });
   const refresh = (): void => {
@@ -104,13 +105,13 @@ function selectField(field: SettingsField, source: FieldSource): FieldView {
   return { field, root, refresh };
 }
 
-function boolField(field: SettingsField, source: FieldSource): FieldView {
+function boolField(field: SettingsField, source: FieldSource, scope: Scope): FieldView {
   const { root } = fieldRoot(field, 'field-bool');
   const box = document.createElement('input');
   box.type = 'checkbox';
   box.className = 'toggle';
   root.append(box);
-  box.addEventListener('change', () => {
+  scope.listen(box, 'change', () => {
     source.change(field.id, box.checked ? 1 : 0);
   });
   const refresh = (): void => {
@@ -122,7 +123,7 @@ function boolField(field: SettingsField, source: FieldSource): FieldView {
   return { field, root, refresh };
 }
 
-function rangeField(field: SettingsField, source: FieldSource): FieldView {
+function rangeField(field: SettingsField, source: FieldSource, scope: Scope): FieldView {
   const { root } = fieldRoot(field, 'field-range');
   const row = document.createElement('span');
   row.className = 'range-row';
@@ -139,7 +140,7 @@ function rangeField(field: SettingsField, source: FieldSource): FieldView {
     const code = source.value(field.assignId);
     return assignedRange(code ?? 0);
   };
-  slider.addEventListener('input', () => {
+  scope.listen(slider, 'input', () => {
     const value = Number(slider.value);
     const range = assigned();
     text.textContent = range ? assignedValueText(range, value) : rangeText(field, value);
@@ -164,9 +165,9 @@ function rangeField(field: SettingsField, source: FieldSource): FieldView {
   return { field, root, refresh };
 }
 
-export function buildFieldView(field: SettingsField, source: FieldSource): FieldView {
+export function buildFieldView(field: SettingsField, source: FieldSource, scope: Scope): FieldView {
   const view =
-    field.kind === 'bool' ? boolField(field, source) : field.kind === 'range' ? rangeField(field, source) : selectField(field, source);
+    field.kind === 'bool' ? boolField(field, source, scope) : field.kind === 'range' ? rangeField(field, source, scope) : selectField(field, source, scope);
   registerFieldView(view);
   return view;
 }

@@ -1,6 +1,7 @@
 // The editor's one undo and redo history. Edits are recorded here while no undo or redo runs; the undo runner
 // takes entries off and settles them.
 
+import { Emitter, type Unsubscribe } from '../common/emitter';
 import type { Image } from '../preset';
 import { ui } from '../state';
 import {
@@ -21,17 +22,17 @@ import {
 
 let history: History = EMPTY_HISTORY;
 let suspended = false;
-const listeners = new Set<() => void>();
+const changes = new Emitter<{ change: [] }>();
 
 function changed(next: History): void {
   if (next === history) return;
   history = next;
-  for (const listener of listeners) listener();
+  changes.emit('change');
 }
 
 // The undo and redo buttons follow the stacks.
-export function onHistoryChange(listener: () => void): void {
-  listeners.add(listener);
+export function onHistoryChange(listener: () => void): Unsubscribe {
+  return changes.on('change', listener);
 }
 
 export function canStep(direction: Direction): boolean {

@@ -7,11 +7,14 @@ import { errorText } from '../error-text';
 import { invoke } from '../ipc';
 import type { ParamValue } from '../params/param-def';
 import type { Image } from '../preset';
-import { hooks, log, resync } from '../shell';
-import { setEditBuffer, ui } from '../state';
+import { hooks, log, reportFailure, resync } from '../shell';
+import { batch, setBufferWrittenByUi, setEditBuffer, setLoadedLibraryFile, setNameOverride, ui } from '../state';
+import type { BufferLabel, BufferMeta } from './history';
+import { currentMeta, recordBufferWrite } from './history-store';
 import { mergeNewerValues } from './image-merge';
 import { MAX_PAIRS } from './param-sender';
 import { noteSent } from './sender';
+import { discardStaging } from './staging';
 
 async function restoreValues(pairs: readonly ParamValue[]): Promise<void> {
   for (let i = 0; i < pairs.length; i += MAX_PAIRS) {
@@ -49,4 +52,46 @@ export async function writeImage(image: readonly number[], taken: Image | null):
 // written, which is the best knowledge there is.
 export async function readBack(reason: string): Promise<void> {
   if ((await resync(false, reason)) !== null) hooks.renderEditor.run();
+}
+
+// A whole sound put into the edit buffer by the interface: a library entry loaded, the default patch, the sound
+// before an audition written back, an undo or redo of such a write.
+export interface SoundWrite {
+  // null: nothing to write, only the library file and the typed name change.
+  readonly image: readonly number[] | null;
+  // The edit buffer the image was built from (see writeImage); null writes it as it is.
+  readonly taken: Image | null;
+  // For the failure text and the read-back: "load", "set default", "undo".
+  readonly what: string;
+  // The library file and typed name the sound has once written.
+  readonly after: BufferMeta;
+  // Staged UTIL changes were made against the sound this one replaces.
+  readonly dropStaging: boolean;
+  // The undo step this write is; null when it is none (an undo itself, an audition's write-back).
+  readonly record: BufferLabel | null;
+}
+
+// Writes the image, then marks the buffer as the interface's, names its file, records the step and reads the
+// buffer back. False when the write failed (reported on the status line); nothing else changed then.
+export async function writeSound(w: SoundWrite): Promise<boolean> {
+  const before = ui.editBuffer;
+  const metaBefore = currentMeta();
+  let held = before;
+  if (w.image !== null) {
+    try {
+      held = await writeImage(w.image, w.taken);
+    } catch (e) {
+      reportFailure(`edit_buffer_write (${w.what}) failed: ${errorText(e)}`);
+      return false;
+    }
+  }
+  if (w.dropStaging) discardStaging();
+  batch(() => {
+    setBufferWrittenByUi();
+    setLoadedLibraryFile(w.after.libFile);
+    setNameOverride(w.after.name);
+  });
+  if (w.record !== null && before !== null && held !== null) recordBufferWrite(w.record, before, held, metaBefore, w.after);
+  await readBack(w.what);
+  return true;
 }

@@ -2,13 +2,13 @@
 // the frame's hooks. The library and banks pages call the functions exported here.
 
 import './editor.css';
+import { Scope } from '../common/scope';
 import { byId } from '../dom';
-import { hooks, log } from '../shell';
-import { editorView } from '../shell/editor-view';
+import { editorView, hooks, log } from '../shell';
 import { type UiState, onUiChange, ui } from '../state';
 import { buildFlowRow, buildMatrix, buildModRow } from './cards';
 import { refreshCompare, swapCompare } from './compare';
-import { onUserChange } from './controls';
+import { control, onUserChange } from './controls';
 import { pedalChanges, renderFromBuffer, showFromOutside, userEdit } from './edits';
 import { allFieldViews, fieldView } from './field-views';
 import type { Direction } from './history';
@@ -17,7 +17,7 @@ import { disarmLearn, onLearnChange } from './learn';
 import { buildQuickFields } from './quick-fields';
 import { dropQuickPending, onQuickPendingChange } from './quick-sender';
 import { saveIntoSlot } from './save-slot';
-import { onRevert, resetSender } from './sender';
+import { resetSender, senderEvents } from './sender';
 import { setDefault } from './set-default';
 import { buildSettings, refreshLearnButtons, refreshSettingsChrome } from './settings-cards';
 import { discardStaging, onStagingChange } from './staging';
@@ -70,58 +70,75 @@ function clearWork(): void {
   clearEditHistory();
 }
 
+// The page's own listeners, for the life of the page.
+const page = new Scope();
+
 export function wireEditor(): void {
-  buildFlowRow(byId('flow-row', HTMLDivElement));
-  buildModRow(byId('mod-row', HTMLDivElement));
-  buildMatrix(byId('matrix-wrap', HTMLDivElement));
-  buildQuickFields(byId('quick-fields', HTMLDivElement));
-  buildSettings();
+  buildFlowRow(byId('flow-row', HTMLDivElement), page);
+  buildModRow(byId('mod-row', HTMLDivElement), page);
+  buildMatrix(byId('matrix-wrap', HTMLDivElement), page);
+  buildQuickFields(byId('quick-fields', HTMLDivElement), page);
+  buildSettings(page);
 
   onUserChange(userEdit);
-  onRevert((pair) => {
+  page.on(senderEvents, 'reverted', (pair) => {
     showFromOutside(pair, false);
   });
-  onStagingChange(refreshUtilFields);
-  onQuickPendingChange(() => {
-    for (const id of QUICK_IDS) fieldView(id)?.refresh();
+  // The control ends on what the edit buffer settled on, whatever a late notice showed meanwhile.
+  page.on(senderEvents, 'stored', (pairs) => {
+    for (const pair of pairs) if (control(pair.id)?.value() !== pair.value) showFromOutside(pair, false);
   });
-  onLearnChange(refreshLearnButtons);
-  onHistoryChange(refreshUndoButtons);
+  page.add(onStagingChange(refreshUtilFields));
+  page.add(
+    onQuickPendingChange(() => {
+      for (const id of QUICK_IDS) fieldView(id)?.refresh();
+    }),
+  );
+  page.add(onLearnChange(refreshLearnButtons));
+  page.add(onHistoryChange(refreshUndoButtons));
 
-  hooks.renderEditor.add(() => {
-    renderFromBuffer();
-    refreshSettingsChrome();
-    refreshCompare();
-  });
-  hooks.editBufferSynced.add((resetBaseline) => {
-    if (resetBaseline) clearWork();
-  });
-  hooks.notifyParam.add(pedalChanges);
-  hooks.sampleEditing.add((on) => {
-    if (!on) return;
-    clearEditHistory();
-    dropQuickPending();
-  });
-  hooks.deviceReset.add(() => {
-    clearWork();
-    dropQuickPending();
-    resetSender();
-    disarmLearn();
-  });
-  hooks.undoRequest.add(requestUndo);
-  hooks.nameTyped.add(recordNameEdit);
-  hooks.saveIntoSlot.add((slot) => void saveIntoSlot(slot));
-  hooks.setDefault.add(() => void setDefault());
+  page.add(
+    hooks.renderEditor.add(() => {
+      renderFromBuffer();
+      refreshSettingsChrome();
+      refreshCompare();
+    }),
+  );
+  page.add(
+    hooks.editBufferSynced.add((resetBaseline) => {
+      if (resetBaseline) clearWork();
+    }),
+  );
+  page.add(hooks.notifyParam.add(pedalChanges));
+  page.add(
+    hooks.sampleEditing.add((on) => {
+      if (!on) return;
+      clearEditHistory();
+      dropQuickPending();
+    }),
+  );
+  page.add(
+    hooks.deviceReset.add(() => {
+      clearWork();
+      dropQuickPending();
+      resetSender();
+      disarmLearn();
+    }),
+  );
+  page.add(hooks.undoRequest.add(requestUndo));
+  page.add(hooks.nameTyped.add(recordNameEdit));
+  page.add(hooks.saveIntoSlot.add((slot) => void saveIntoSlot(slot)));
+  page.add(hooks.setDefault.add(() => void setDefault()));
 
-  byId('edit-undo', HTMLButtonElement).addEventListener('click', () => {
+  page.listen(byId('edit-undo', HTMLButtonElement), 'click', () => {
     askStep('undo');
   });
-  byId('edit-redo', HTMLButtonElement).addEventListener('click', () => {
+  page.listen(byId('edit-redo', HTMLButtonElement), 'click', () => {
     askStep('redo');
   });
-  byId('edit-compare', HTMLButtonElement).addEventListener('click', () => void swapCompare());
+  page.listen(byId('edit-compare', HTMLButtonElement), 'click', () => void swapCompare());
 
-  onUiChange(followState());
+  page.add(onUiChange(followState()));
   refreshUndoButtons();
   renderFromBuffer();
   refreshSettingsChrome();

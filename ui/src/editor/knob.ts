@@ -2,6 +2,7 @@
 // fine), the wheel, a double-click (centre of a bipolar knob) and, when focused, the arrow, Page, Home and End
 // keys. It is an ARIA slider, so the keyboard and assistive tools see its value and its text.
 
+import type { Scope } from '../common/scope';
 import { type ParamDef, paramMax, valueText } from '../params/param-def';
 import { centerValue, dragValue, keyValue, wheelValue } from './knob-input';
 import { paintKnob } from './knob-face';
@@ -32,7 +33,7 @@ function wheelPixels(e: WheelEvent): number {
   return delta;
 }
 
-export function createKnobFace(def: ParamDef, size: KnobSize, accent: string, io: KnobIo): ControlFace {
+export function createKnobFace(def: ParamDef, size: KnobSize, accent: string, io: KnobIo, scope: Scope): ControlFace {
   const { units, css } = KNOB_SIZES[size];
   const canvas = document.createElement('canvas');
   canvas.className = `knob knob-${size}`;
@@ -85,7 +86,7 @@ export function createKnobFace(def: ParamDef, size: KnobSize, accent: string, io
   // A drag measures from the value and height at the press; Shift pressed or let go during the drag starts a
   // new measure from where the knob is, so the value does not jump.
   let drag: { pointer: number; startY: number; startValue: number; fine: boolean } | null = null;
-  canvas.addEventListener('pointerdown', (e) => {
+  scope.listen(canvas, 'pointerdown', (e) => {
     if (disabled || e.button !== 0) return;
     e.preventDefault();
     canvas.focus({ preventScroll: true });
@@ -93,7 +94,7 @@ export function createKnobFace(def: ParamDef, size: KnobSize, accent: string, io
     drag = { pointer: e.pointerId, startY: e.clientY, startValue: io.value(), fine: e.shiftKey };
     canvas.classList.add('dragging');
   });
-  canvas.addEventListener('pointermove', (e) => {
+  scope.listen(canvas, 'pointermove', (e) => {
     if (!drag || e.pointerId !== drag.pointer) return;
     if (e.shiftKey !== drag.fine) drag = { ...drag, startY: e.clientY, startValue: io.value(), fine: e.shiftKey };
     set(dragValue(def, drag.startValue, drag.startY, e.clientY, drag.fine));
@@ -103,11 +104,12 @@ export function createKnobFace(def: ParamDef, size: KnobSize, accent: string, io
     drag = null;
     canvas.classList.remove('dragging');
   };
-  canvas.addEventListener('pointerup', endDrag);
-  canvas.addEventListener('pointercancel', endDrag);
+  scope.listen(canvas, 'pointerup', endDrag);
+  scope.listen(canvas, 'pointercancel', endDrag);
 
   let carry = 0;
-  canvas.addEventListener(
+  scope.listen(
+    canvas,
     'wheel',
     (e) => {
       if (disabled) return;
@@ -118,12 +120,12 @@ export function createKnobFace(def: ParamDef, size: KnobSize, accent: string, io
     },
     { passive: false },
   );
-  canvas.addEventListener('dblclick', () => {
+  scope.listen(canvas, 'dblclick', () => {
     if (disabled) return;
     const centre = centerValue(def);
     if (centre !== null) set(centre);
   });
-  canvas.addEventListener('keydown', (e) => {
+  scope.listen(canvas, 'keydown', (e) => {
     if (disabled || e.altKey || e.ctrlKey || e.metaKey) return;
     const next = keyValue(def, io.value(), e.key);
     if (next === null) return;

@@ -2,20 +2,21 @@
 // assigns that parameter there, as if the user had chosen it (so it is staged). A parameter that no controller
 // number reaches is refused with a warning, and Learn stays armed.
 
+import { Emitter, type Unsubscribe } from '../common/emitter';
 import { t } from '../strings';
 import { learnOutcome } from './learn-outcome';
 import { stageField } from './staging';
 
 let armedFor: number | null = null;
 let status: HTMLElement | null = null;
-const listeners = new Set<() => void>();
+const changes = new Emitter<{ change: [] }>();
 
 function changed(): void {
-  for (const listener of listeners) listener();
+  changes.emit('change');
 }
 
-export function onLearnChange(listener: () => void): void {
-  listeners.add(listener);
+export function onLearnChange(listener: () => void): Unsubscribe {
+  return changes.on('change', listener);
 }
 
 export function wireLearnStatus(element: HTMLElement): void {

@@ -1,14 +1,11 @@
 // Whole sounds the library and the banks put into the edit buffer: a library entry loaded, and the sound as it
 // was before an audition, written back.
 
-import { errorText } from '../error-text';
 import { workingImage } from '../preset';
-import { log, reportFailure } from '../shell';
-import { batch, setBufferWrittenByUi, setLoadedLibraryFile, setNameOverride, ui } from '../state';
+import { log } from '../shell';
+import { ui } from '../state';
 import { resetCompare } from './compare';
-import { currentMeta, recordBufferWrite } from './history-store';
-import { readBack, writeImage } from './image-write';
-import { discardStaging } from './staging';
+import { writeSound } from './image-write';
 
 // Why a whole sound cannot be written now (logged only), or null.
 function refusal(what: string): string | null {
@@ -22,27 +19,12 @@ function refusal(what: string): string | null {
 // sound shows as unsaved against the slot.
 export async function loadImage(image: readonly number[], libFile: string): Promise<boolean> {
   const refused = refusal('load');
-  const before = ui.editBuffer;
-  if (refused !== null || before === null) {
-    if (refused !== null) log(refused);
+  if (refused !== null) {
+    log(refused);
     return false;
   }
-  const metaBefore = currentMeta();
-  let held: number[];
-  try {
-    held = await writeImage(image, null);
-  } catch (e) {
-    reportFailure(`edit_buffer_write (load) failed: ${errorText(e)}`);
-    return false;
-  }
-  discardStaging();
-  batch(() => {
-    setBufferWrittenByUi();
-    setLoadedLibraryFile(libFile);
-    setNameOverride(null);
-  });
-  recordBufferWrite('load', before, held, metaBefore, currentMeta());
-  await readBack('load');
+  const after = { libFile, name: null };
+  if (!(await writeSound({ image, taken: null, what: 'load', after, dropStaging: true, record: 'load' }))) return false;
   // A/B compares an edit of the loaded sound against the sound as loaded.
   if (ui.editBuffer !== null) resetCompare(workingImage(ui.editBuffer, ui.nameOverride));
   return true;
@@ -56,17 +38,6 @@ export async function writeBackSnapshot(image: readonly number[], libFile: strin
     log(refused);
     return false;
   }
-  try {
-    await writeImage(image, null);
-  } catch (e) {
-    reportFailure(`edit_buffer_write (audition write-back) failed: ${errorText(e)}`);
-    return false;
-  }
-  batch(() => {
-    setBufferWrittenByUi();
-    setLoadedLibraryFile(libFile);
-    setNameOverride(nameOverride);
-  });
-  await readBack('audition write-back');
-  return true;
+  const after = { libFile, name: nameOverride };
+  return writeSound({ image, taken: null, what: 'audition write-back', after, dropStaging: false, record: null });
 }

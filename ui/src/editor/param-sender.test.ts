@@ -80,6 +80,16 @@ describe('echo filter', () => {
     expect(filterNotify([entry], log, now, false).kept).toHaveLength(kept);
   });
 
+  it('drops the late echo of an earlier value of a drag, and keeps values older than the window', () => {
+    const drag = rememberSent(rememberSent(rememberSent(new Map(), [{ id: 17, value: 40 }], 1000), [{ id: 17, value: 45 }], 1050), [{ id: 17, value: 50 }], 1100);
+    expect(filterNotify([{ id: 17, value: 45 }], drag, 1150, false).kept).toEqual([]);
+    expect(filterNotify([{ id: 17, value: 50 }], drag, 1150, false).kept).toEqual([]);
+    // Sent 210 ms before: the pedal's own knob, not an echo.
+    expect(filterNotify([{ id: 17, value: 40 }], drag, 1210, false).kept).toEqual([{ id: 17, value: 40 }]);
+    // What left the window is forgotten at the next send.
+    expect(rememberSent(drag, [{ id: 18, value: 1 }], 1240).get(17)?.map((s) => s.value)).toEqual([45, 50]);
+  });
+
   it('keeps only global settings while sample editing, counting the rest', () => {
     const entries = [{ id: 5, value: 1 }, { id: 256, value: 1 }, { id: 6, value: 2 }];
     expect(filterNotify(entries, log, 0, true)).toEqual({ kept: [{ id: 256, value: 1 }], ignoredWhileSampleEditing: 2 });

@@ -1,6 +1,7 @@
 // The pill switch of a two-item parameter: a click (or Space, Enter) toggles between its two values; it shows the
 // current value's text and is lit in its accent colour on the second one.
 
+import type { Scope } from '../common/scope';
 import { type ParamDef, valueText } from '../params/param-def';
 import type { ControlFace } from './sound-control';
 
@@ -9,13 +10,13 @@ export interface PillIo {
   readonly change: (value: number) => void;
 }
 
-export function createPillFace(def: ParamDef, io: PillIo): ControlFace {
+export function createPillFace(def: ParamDef, io: PillIo, scope: Scope): ControlFace {
   const button = document.createElement('button');
   button.type = 'button';
   button.className = 'pill';
   button.setAttribute('role', 'switch');
   button.setAttribute('aria-label', def.fullLabel ?? def.label);
-  button.addEventListener('click', () => {
+  scope.listen(button, 'click', () => {
     io.change(io.value() === 0 ? 1 : 0);
   });
   return {

@@ -1,6 +1,7 @@
 // The two quick fields beside the scope: SCOPE MODE and the COLOR strip. They show the value waiting to be sent,
 // else the edit buffer's, and send changes as a whole image a moment later.
 
+import type { Scope } from '../common/scope';
 import { QUICK_FIELDS } from '../params/settings-fields';
 import { log } from '../shell';
 import { ui } from '../state';
@@ -24,16 +25,21 @@ function refused(): boolean {
   return true;
 }
 
-export function buildQuickFields(host: HTMLElement): FieldView[] {
+export function buildQuickFields(host: HTMLElement, scope: Scope): FieldView[] {
   return QUICK_FIELDS.map((field) => {
     if (field.kind !== 'color') {
-      const view = buildFieldView(field, source);
+      const view = buildFieldView(field, source, scope);
       host.append(view.root);
       return view;
     }
-    const view = buildColorStrip(field, source, (rgb565) => {
-      if (!refused()) quickChange(colorValues(rgb565));
-    });
+    const view = buildColorStrip(
+      field,
+      source,
+      (rgb565) => {
+        if (!refused()) quickChange(colorValues(rgb565));
+      },
+      scope,
+    );
     registerFieldView(view);
     host.append(view.root);
     return view;

@@ -1,6 +1,8 @@
 // Sends the quick fields (scope mode, colour) as a whole edit buffer 250 ms after the last change, one write at a
 // time; changes made while one is on its way follow 100 ms after it.
 
+import { Emitter, type Unsubscribe } from '../common/emitter';
+import { Runs, Scope } from '../common/scope';
 import { errorText } from '../error-text';
 import type { ParamValue } from '../params/param-def';
 import { log, reportFailure } from '../shell';
@@ -10,18 +12,19 @@ import { readBack, writeImage } from './image-write';
 import { QUICK_DELAY_MS, QUICK_RETRY_MS, type QuickPending, afterQuickSend, mergeQuick, quickImage } from './quick-send';
 
 let pending: QuickPending = new Map();
-let timer: number | null = null;
+// The wait before the next send: a new change starts it over.
+const waits = new Runs(new Scope());
 let inFlight: Promise<void> | null = null;
-const listeners = new Set<() => void>();
+const changes = new Emitter<{ change: [] }>();
 
 function setPending(next: QuickPending): void {
   pending = next;
-  for (const listener of listeners) listener();
+  changes.emit('change');
 }
 
 // The quick fields redraw when what they show changes.
-export function onQuickPendingChange(listener: () => void): void {
-  listeners.add(listener);
+export function onQuickPendingChange(listener: () => void): Unsubscribe {
+  return changes.on('change', listener);
 }
 
 export function quickPending(): QuickPending {
@@ -29,11 +32,7 @@ export function quickPending(): QuickPending {
 }
 
 function schedule(ms: number): void {
-  if (timer !== null) window.clearTimeout(timer);
-  timer = window.setTimeout(() => {
-    timer = null;
-    void fire();
-  }, ms);
+  waits.start().timeout(() => void fire(), ms);
 }
 
 export function quickChange(values: readonly ParamValue[]): void {
@@ -43,8 +42,7 @@ export function quickChange(values: readonly ParamValue[]): void {
 
 // Drops what waits (sample editing began, the device was reset).
 export function dropQuickPending(): void {
-  if (timer !== null) window.clearTimeout(timer);
-  timer = null;
+  waits.stop();
   if (pending.size > 0) setPending(new Map());
 }
 
@@ -81,9 +79,6 @@ async function fire(): Promise<void> {
 // Sends what waits now (before an undo or redo), and waits for a write already on its way.
 export async function flushQuick(): Promise<void> {
   if (inFlight !== null) await inFlight;
-  if (timer !== null) {
-    window.clearTimeout(timer);
-    timer = null;
-  }
+  waits.stop();
   await fire();
 }

@@ -2,6 +2,7 @@
 // fails puts the control and the edit buffer back to what the pedal still holds and says so on the status line,
 // so the screen never shows a value the pedal did not take.
 
+import { Emitter } from '../common/emitter';
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
 import type { ParamValue } from '../params/param-def';
@@ -15,12 +16,9 @@ let sent: SentLog = new Map();
 // A reset starts a new generation; a send of the old one that answers later leaves the new state alone.
 let generation = 0;
 
-// Told about each value the sender had to put back after a failed send.
-let reverted: (pair: ParamValue) => void = () => undefined;
-
-export function onRevert(handler: (pair: ParamValue) => void): void {
-  reverted = handler;
-}
+// `reverted`: a value put back after a failed send. `stored`: values the pedal confirmed, now in the edit buffer,
+// which the controls must show (a late notice may have moved one meanwhile).
+export const senderEvents = new Emitter<{ reverted: [pair: ParamValue]; stored: [pairs: readonly ParamValue[]] }>();
 
 export function sentValues(): SentLog {
   return sent;
@@ -55,10 +53,13 @@ async function run(pairs: readonly ParamValue[]): Promise<void> {
   if (mine !== generation) return;
   const settled = settleSend(state, ok, !ui.sampleEditing);
   state = settled.state;
-  if (settled.store.length > 0) setEditBytes(settled.store.map((p) => [p.id, p.value] as const));
+  if (settled.store.length > 0) {
+    setEditBytes(settled.store.map((p) => [p.id, p.value] as const));
+    senderEvents.emit('stored', settled.store);
+  }
   if (settled.revert.length > 0) {
     setEditBytes(settled.revert.map((p) => [p.id, p.value] as const));
-    for (const pair of settled.revert) reverted(pair);
+    for (const pair of settled.revert) senderEvents.emit('reverted', pair);
   }
   if (settled.send) void run(settled.send);
 }

@@ -1,13 +1,10 @@
 // Set Default: the edit buffer becomes the default patch (named "default", in red). Nothing is stored in a slot;
 // undo brings the previous sound back.
 
-import { errorText } from '../error-text';
-import { log, reportFailure } from '../shell';
-import { batch, setBufferWrittenByUi, setLoadedLibraryFile, setNameOverride, ui } from '../state';
+import { log } from '../shell';
+import { ui } from '../state';
 import { defaultImage } from './default-image';
-import { currentMeta, recordBufferWrite } from './history-store';
-import { readBack, writeImage } from './image-write';
-import { discardStaging } from './staging';
+import { writeSound } from './image-write';
 
 export async function setDefault(): Promise<boolean> {
   const taken = ui.editBuffer;
@@ -16,21 +13,12 @@ export async function setDefault(): Promise<boolean> {
     log('Set Default refused: the pedal is sample editing');
     return false;
   }
-  const metaBefore = currentMeta();
-  let held: number[];
-  try {
-    held = await writeImage(defaultImage(), taken);
-  } catch (e) {
-    reportFailure(`edit_buffer_write (set default) failed: ${errorText(e)}`);
-    return false;
-  }
-  discardStaging();
-  batch(() => {
-    setBufferWrittenByUi();
-    setLoadedLibraryFile(null);
-    setNameOverride(null);
+  return writeSound({
+    image: defaultImage(),
+    taken,
+    what: 'set default',
+    after: { libFile: null, name: null },
+    dropStaging: true,
+    record: 'default',
   });
-  recordBufferWrite('default', taken, held, metaBefore, { libFile: null, name: null });
-  await readBack('set default');
-  return true;
 }

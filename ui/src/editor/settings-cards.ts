@@ -1,6 +1,7 @@
 // The UTIL band: the TUNING, MIDI and GLOBAL cards, the ASSIGNMENTS card with its group tabs, the overlay with a
 // group's assignments and their Learn buttons, and Apply, Discard and the staged note.
 
+import type { Scope } from '../common/scope';
 import { byId } from '../dom';
 import { ASSIGNMENTS_TITLE, ASSIGNMENT_GROUPS, type AssignmentGroup, UTIL_CARDS } from '../params/settings-fields';
 import { hooks } from '../shell';
@@ -75,28 +76,28 @@ export function refreshLearnButtons(): void {
   }
 }
 
-function groupPane(group: AssignmentGroup): HTMLElement {
+function groupPane(group: AssignmentGroup, scope: Scope): HTMLElement {
   const pane = el('div', 'assign-pane');
   pane.hidden = true;
   for (const a of group.assignments) {
     const row = el('div', 'assign-row');
     row.append(el('span', 'assign-label', a.label));
-    row.append(buildFieldView(a.cc, source).root);
+    row.append(buildFieldView(a.cc, source, scope).root);
     const learn = el('button', 'learn-button', 'Learn');
     learn.type = 'button';
     learn.title = t('learn.btn.title');
     learn.setAttribute('aria-pressed', 'false');
-    learn.addEventListener('click', () => {
+    scope.listen(learn, 'click', () => {
       toggleLearn(a.cc.id);
     });
     learnButtons.set(a.cc.id, learn);
-    row.append(learn, buildFieldView(a.min, source).root, buildFieldView(a.max, source).root);
+    row.append(learn, buildFieldView(a.min, source, scope).root, buildFieldView(a.max, source, scope).root);
     pane.append(row);
   }
   return pane;
 }
 
-function buildOverlay(): void {
+function buildOverlay(scope: Scope): void {
   const overlay = byId('assign-overlay', HTMLDivElement);
   const head = el('div', 'assign-head');
   const title = el('h4', 'assign-title');
@@ -107,20 +108,20 @@ function buildOverlay(): void {
   const ok = el('button', 'primary', 'OK');
   ok.type = 'button';
   ok.title = t('learn.close.title');
-  ok.addEventListener('click', () => {
+  scope.listen(ok, 'click', () => {
     showOverlay(null);
   });
   head.append(title, status, ok);
   overlay.append(head);
   for (const group of ASSIGNMENT_GROUPS) {
-    const pane = groupPane(group);
+    const pane = groupPane(group, scope);
     panes.push(pane);
     overlay.append(pane);
   }
   wireLearnStatus(status);
 }
 
-function assignmentsCard(): HTMLElement {
+function assignmentsCard(scope: Scope): HTMLElement {
   const { card, body } = settingsCard(ASSIGNMENTS_TITLE);
   body.classList.add('assign-tabs');
   ASSIGNMENT_GROUPS.forEach((group, i) => {
@@ -128,7 +129,7 @@ function assignmentsCard(): HTMLElement {
     tab.type = 'button';
     tab.setAttribute('aria-expanded', 'false');
     tab.setAttribute('aria-controls', 'assign-overlay');
-    tab.addEventListener('click', () => {
+    scope.listen(tab, 'click', () => {
       showOverlay(openGroup === i ? null : i);
     });
     tabs.push(tab);
@@ -137,25 +138,27 @@ function assignmentsCard(): HTMLElement {
   return card;
 }
 
-export function buildSettings(): void {
+export function buildSettings(scope: Scope): void {
   const row = byId('settings-row', HTMLDivElement);
   for (const util of UTIL_CARDS) {
     const { card, body } = settingsCard(util.title);
     if (util.elementId) card.id = util.elementId;
-    for (const field of util.fields) body.append(buildFieldView(field, source).root);
+    for (const field of util.fields) body.append(buildFieldView(field, source, scope).root);
     row.append(card);
   }
-  row.append(assignmentsCard());
-  buildOverlay();
-  byId('settings-apply', HTMLButtonElement).addEventListener('click', () => void applyStaging());
-  byId('settings-discard', HTMLButtonElement).addEventListener('click', discardStaging);
+  row.append(assignmentsCard(scope));
+  buildOverlay(scope);
+  scope.listen(byId('settings-apply', HTMLButtonElement), 'click', () => void applyStaging());
+  scope.listen(byId('settings-discard', HTMLButtonElement), 'click', discardStaging);
   // Escape first ends a waiting Learn, then closes the overlay.
-  hooks.escapeKey.add(() => {
-    if (openGroup === null) return;
-    if (learnArmedFor() !== null) disarmLearn();
-    else showOverlay(null);
-  });
-  hooks.undoBlocked.add(isOverlayOpen);
+  scope.add(
+    hooks.escapeKey.add(() => {
+      if (openGroup === null) return;
+      if (learnArmedFor() !== null) disarmLearn();
+      else showOverlay(null);
+    }),
+  );
+  scope.add(hooks.undoBlocked.add(isOverlayOpen));
 }
 
 // The staged note, Apply and Discard, and the GLOBAL card that shows only while the pedal has global settings.

@@ -1,6 +1,7 @@
 // The UTIL staging: changes wait here until Apply sends them (global settings with one param_set, the preset's
 // own bytes with one edit_buffer_write) or Discard drops them. A group that fails stays staged.
 
+import { Emitter, type Unsubscribe } from '../common/emitter';
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
 import { settingsField } from '../params/settings-fields';
@@ -13,15 +14,15 @@ import { type Staging, planApply, settleApply, stageChange } from './util-stagin
 
 let staging: Staging = new Map();
 let applying = false;
-const listeners = new Set<() => void>();
+const changes = new Emitter<{ change: [] }>();
 
 function setStaging(next: Staging): void {
   staging = next;
-  for (const listener of listeners) listener();
+  changes.emit('change');
 }
 
-export function onStagingChange(listener: () => void): void {
-  listeners.add(listener);
+export function onStagingChange(listener: () => void): Unsubscribe {
+  return changes.on('change', listener);
 }
 
 export function staged(): Staging {

@@ -4,11 +4,11 @@
 import { errorText } from '../error-text';
 import { soundParam } from '../params/param-index';
 import { flashHeader, hooks, log, reportFailure } from '../shell';
-import { batch, setBufferWrittenByUi, setEditBytes, setLoadedLibraryFile, setNameOverride, ui } from '../state';
+import { setEditBytes, setNameOverride, ui } from '../state';
 import { showFromOutside } from './edits';
 import type { Direction } from './history';
 import { currentMeta, settleHistoryStep, suspendRecording, takeHistoryStep } from './history-store';
-import { readBack, writeImage } from './image-write';
+import { writeSound } from './image-write';
 import { flushQuick } from './quick-sender';
 import { sendParam } from './sender';
 import { IDLE_QUEUE, type UndoQueue, requestStep, stepFinished } from './undo-queue';
@@ -68,23 +68,16 @@ async function runStep(direction: Direction): Promise<void> {
       settleHistoryStep(step, 'applied');
       return;
     case 'buffer': {
-      if (action.image !== null) {
-        try {
-          await writeImage(action.image, buffer);
-        } catch (e) {
-          reportFailure(`edit_buffer_write (${direction}) failed: ${errorText(e)}`);
-          settleHistoryStep(step, 'failed');
-          return;
-        }
-      }
-      batch(() => {
-        setBufferWrittenByUi();
-        setLoadedLibraryFile(action.meta.libFile);
-        setNameOverride(action.meta.name);
+      const written = await writeSound({
+        image: action.image,
+        taken: buffer,
+        what: direction,
+        after: action.meta,
+        dropStaging: false,
+        record: null,
       });
-      settleHistoryStep(step, 'applied');
-      await readBack(direction);
-      flashHeader();
+      settleHistoryStep(step, written ? 'applied' : 'failed');
+      if (written) flashHeader();
     }
   }
 }

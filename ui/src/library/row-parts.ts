@@ -1,7 +1,7 @@
 // The pieces rows and INFO lines are made of: colour chips drawn through the display-colour emulation, badges,
 // and the slot and library rows themselves. Texts from the pedal or from files go in as text, never as markup.
 
-import { oledCssColor } from '../mirror/oled-color';
+import { oledCssColor } from '../common/oled-color';
 import type { Badge } from './badges';
 import type { LibraryRow } from './library-row';
 import { shownText } from '../common/text';

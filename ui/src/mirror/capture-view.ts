@@ -1,13 +1,15 @@
 // The developer drawer's screen capture: the pedal's own screen, plainly expanded, and its PNG in Downloads.
 // A developer tool, so its texts are not translated.
 
+import type { Scope } from '../common/scope';
+import { isNumberList } from '../common/record';
 import { byId } from '../dom';
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
 import { log, reportFailure } from '../shell';
 import { context2d } from './frame-canvas';
 import { CAPTURE_BYTES, captureName, decodeCapture } from './screen-capture';
-import { FB_SIZE } from './frame-buffer';
+import { FB_SIZE } from '../common/frame-buffer';
 
 function pngBytes(canvas: HTMLCanvasElement): Promise<number[]> {
   return new Promise((resolve, reject) => {
@@ -23,10 +25,9 @@ function pngBytes(canvas: HTMLCanvasElement): Promise<number[]> {
   });
 }
 
-const captureBytes = (value: unknown): readonly number[] | null =>
-  Array.isArray(value) && value.every((v) => typeof v === 'number') ? value : null;
+const captureBytes = (value: unknown): readonly number[] | null => (isNumberList(value) ? value : null);
 
-export function wireCaptureView(): void {
+export function wireCaptureView(page: Scope): void {
   const canvas = byId('cap-canvas', HTMLCanvasElement);
   const status = byId('screen-capture-status', HTMLSpanElement);
   const captureButton = byId('screen-capture', HTMLButtonElement);
@@ -36,7 +37,7 @@ export function wireCaptureView(): void {
   const words = new Uint32Array(image.data.buffer);
   let captured = false;
 
-  captureButton.addEventListener('click', () => {
+  page.listen(captureButton, 'click', () => {
     captureButton.disabled = true;
     status.textContent = 'capturing… (the pedal screen pauses for about 0.6 s)';
     const started = performance.now();
@@ -59,7 +60,7 @@ export function wireCaptureView(): void {
       });
   });
 
-  saveButton.addEventListener('click', () => {
+  page.listen(saveButton, 'click', () => {
     if (!captured) {
       log('no screen capture to save: take a capture first');
       return;

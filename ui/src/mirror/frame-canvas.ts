@@ -1,9 +1,9 @@
 // A canvas that shows part of a frame buffer, with its pixel store made once: a blit converts the visible
 // region through the colour table into it and puts it on the canvas.
 
-import type { FrameBuffer } from './frame-buffer';
-import { OLED_TABLE } from './oled-color';
-import { type PanelView, convertRegion } from './region';
+import type { FrameBuffer } from '../common/frame-buffer';
+import { OLED_TABLE } from '../common/oled-color';
+import { type PanelView, convertRegion } from '../common/region';
 import { watchOnScreen } from '../on-screen';
 import { pictureCanvas } from './picture-canvases';
 

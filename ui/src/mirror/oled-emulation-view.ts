@@ -2,7 +2,7 @@
 // them and are disabled rather than appear to change something.
 
 import { byId } from '../dom';
-import { OLED_CAL_DEFAULTS } from './oled-color';
+import { OLED_CAL_DEFAULTS } from '../common/oled-color';
 
 const SLIDERS: readonly { key: keyof typeof OLED_CAL_DEFAULTS; max: number }[] = [
   { key: 'devGamma', max: 3 },

@@ -1,17 +1,19 @@
 // The full-window scope: the scope canvas itself moves into the overlay and back, so it keeps drawing.
 
+import type { Scope } from '../common/scope';
 import { byId } from '../dom';
 import { holdBackground, hooks } from '../shell';
 import { t } from '../strings';
-import { FB_SIZE } from './frame-buffer';
+import { FB_SIZE } from '../common/frame-buffer';
 
-export function wireScopeFullscreen(): void {
+export function wireScopeFullscreen(page: Scope): void {
   const canvas = byId('scope-canvas', HTMLCanvasElement);
   const overlay = byId('scope-fs', HTMLDivElement);
   overlay.title = t('scopefs.title');
   // Where the canvas came from (the SCOPE / COLOR panel, wherever it is now) and its size there.
   let home: { parent: Node; next: Node | null; width: string; height: string } | null = null;
-  let release: (() => void) | null = null;
+  // While it is open: the page under it held, the window's size followed.
+  let shown: Scope | null = null;
 
   // The largest whole multiple of the screen that fits, so every OLED pixel stays square and sharp.
   const size = (): void => {
@@ -26,26 +28,26 @@ export function wireScopeFullscreen(): void {
     overlay.append(canvas);
     size();
     overlay.hidden = false;
-    release = holdBackground();
-    window.addEventListener('resize', size);
+    shown = page.child();
+    shown.add(holdBackground());
+    shown.listen(window, 'resize', size);
   };
 
   const close = (): void => {
     if (overlay.hidden || !home) return;
-    window.removeEventListener('resize', size);
+    shown?.dispose();
+    shown = null;
     home.parent.insertBefore(canvas, home.next?.parentNode === home.parent ? home.next : null);
     canvas.style.width = home.width;
     canvas.style.height = home.height;
     home = null;
     overlay.hidden = true;
-    release?.();
-    release = null;
   };
 
-  byId('scope-fs-btn', HTMLButtonElement).addEventListener('click', open);
-  canvas.addEventListener('dblclick', () => {
+  page.listen(byId('scope-fs-btn', HTMLButtonElement), 'click', open);
+  page.listen(canvas, 'dblclick', () => {
     if (overlay.hidden) open();
   });
-  overlay.addEventListener('click', close);
-  hooks.escapeKey.add(close);
+  page.listen(overlay, 'click', close);
+  page.add(hooks.escapeKey.add(close));
 }

@@ -1,6 +1,6 @@
 // The signal shaping shared by the scope styles: level, loudness, gain, brightness and the samples as -1..1.
 
-import { blend } from './rgb565';
+import { blend } from '../common/rgb565';
 
 export const SCOPE_SAMPLES = 128;
 

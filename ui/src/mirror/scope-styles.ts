@@ -1,10 +1,10 @@
 // The eleven scope styles, each drawing one shaped frame into a cleared buffer. Styles that move between
 // frames (CIRCLE, STRIPE, CUBE, LISSAJOUS) keep their motion in a ScopeMotion.
 
-import { FB_SIZE, type FrameBuffer, drawLine, fillRect, writeLineOnePixelWidthFast, writePixel } from './frame-buffer';
-import { drawCircle, drawEllipse } from './frame-shapes';
+import { FB_SIZE, type FrameBuffer, drawLine, fillRect, writeLineOnePixelWidthFast, writePixel } from '../common/frame-buffer';
+import { drawCircle, drawEllipse } from '../common/frame-shapes';
 import { MOZAIC_NOISE, NOISE_COLUMNS } from './mozaic-noise';
-import { blend } from './rgb565';
+import { blend } from '../common/rgb565';
 import { type ScopeSignal, scaleSamples, tiltCorrect } from './scope-signal';
 
 const STRIPE_ROWS = 16;

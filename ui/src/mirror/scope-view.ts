@@ -1,11 +1,12 @@
 // The SCOPE panel: the newest scope frame drawn once per animation frame, while it can be seen.
 
+import type { Scope } from '../common/scope';
 import { t } from '../strings';
 import { hooks } from '../shell';
 import { ui } from '../state';
-import { clear, createFrameBuffer } from './frame-buffer';
+import { clear, createFrameBuffer } from '../common/frame-buffer';
 import { blitFrame, bindFrameCanvas } from './frame-canvas';
-import { createFrameQueue } from './frame-queue';
+import { createFrameQueue } from '../common/frame-queue';
 import { countDraw, editPageLive, isOnScreen } from '../on-screen';
 import { monitorFigure } from './picture-canvases';
 import { SCOPE_VIEW, createScopeState, drawScopeFrame } from './scope';
@@ -49,7 +50,7 @@ function ensureScopePanel(): void {
   figure.append(home);
 }
 
-export function wireScope(): void {
+export function wireScope(page: Scope): void {
   ensureScopePanel();
   const scope = bindFrameCanvas(SCOPE_VIEW);
   const fb = createFrameBuffer();
@@ -62,9 +63,14 @@ export function wireScope(): void {
     blitFrame(scope, fb);
     countDraw(scope.canvas);
   });
-  hooks.vizFrame.add((payload) => {
-    // After "Viz stream OFF" a frame still on its way is not drawn.
-    if (ui.streams.scope.subscribed && shown() && readVizFrame(payload, frame)) queue.request();
+  page.add(
+    hooks.vizFrame.add((payload) => {
+      // After "Viz stream OFF" a frame still on its way is not drawn.
+      if (ui.streams.scope.subscribed && shown() && readVizFrame(payload, frame)) queue.request();
+    }),
+  );
+  page.add(() => {
+    queue.cancel();
   });
   const blank = (): void => {
     queue.cancel();
@@ -72,6 +78,6 @@ export function wireScope(): void {
     blitFrame(scope, fb);
   };
   // Without the pedal the last picture would look live.
-  hooks.deviceReset.add(blank);
+  page.add(hooks.deviceReset.add(blank));
   blank();
 }

@@ -1,10 +1,10 @@
 import { describe, expect, it } from 'vitest';
 
-import { type FrameBuffer, bufRead, createFrameBuffer } from './frame-buffer';
+import { type FrameBuffer, bufRead, createFrameBuffer } from '../common/frame-buffer';
 import { MOZAIC_NOISE, noise } from './mozaic-noise';
-import { PALETTE } from './palette';
+import { PALETTE } from '../common/palette';
 import { type VizFrame, createScopeState, drawScopeFrame } from './scope';
-import { litPixels, render } from './test-render';
+import { litPixels, render } from '../common/test-render';
 
 const frame = (viz_type: number, engage_level: number, samples: ArrayLike<number>, color = 0xf800): VizFrame => ({
   viz_type,

@@ -1,8 +1,8 @@
 // Draws one scope stream frame into the mirror frame buffer, as the pedal draws its main screen.
 
-import { type FrameBuffer, clear } from './frame-buffer';
-import { PALETTE, PALETTE_SIZE, RANDOM_COLOR } from './palette';
-import type { PanelView } from './region';
+import { type FrameBuffer, clear } from '../common/frame-buffer';
+import { PALETTE, PALETTE_SIZE, RANDOM_COLOR } from '../common/palette';
+import type { PanelView } from '../common/region';
 import { type ScopeSignal, createScopeSignal, shapeSignal } from './scope-signal';
 import { SCOPE_STYLES, type ScopeMotion, createScopeMotion } from './scope-styles';
 

@@ -1,7 +1,7 @@
 // The developer screen-capture view: the pedal's own pixels, expanded plainly, and the file name of a saved capture.
 
-import { FB_SIZE } from './frame-buffer';
-import { plainTable } from './oled-color';
+import { FB_SIZE } from '../common/frame-buffer';
+import { plainTable } from '../common/oled-color';
 
 export const CAPTURE_BYTES = FB_SIZE * FB_SIZE * 2;
 

@@ -2,6 +2,7 @@
 // whole frames; anything else (a field missing or out of range) is refused, and samples past the ones given
 // count as 0.
 
+import { hasFields, isNumber, isU16, isU8 } from '../common/record';
 import type { VizFrame } from './scope';
 import { SCOPE_SAMPLES } from './scope-signal';
 
@@ -18,18 +19,20 @@ export function createVizFrameRecord(): VizFrameRecord {
   return { viz_type: 0, engage_level: 0, rms: 0, color: 0, state: 0, samples: new Int8Array(SCOPE_SAMPLES) };
 }
 
-const isInt = (v: unknown, max: number): v is number => typeof v === 'number' && Number.isInteger(v) && v >= 0 && v <= max;
-const sample = (v: unknown): number => (typeof v === 'number' && Number.isFinite(v) ? Math.min(Math.max(Math.trunc(v), -128), 127) : 0);
+const FRAME = {
+  viz_type: isU8,
+  engage_level: isU8,
+  rms: isU8,
+  color: isU16,
+  state: isU8,
+  samples: (v: unknown): v is readonly unknown[] => Array.isArray(v),
+};
+const sample = (v: unknown): number => (isNumber(v) ? Math.min(Math.max(Math.trunc(v), -128), 127) : 0);
 
 // False, leaving out as it was, when the payload is not a frame.
 export function readVizFrame(payload: unknown, out: VizFrameRecord): boolean {
-  if (typeof payload !== 'object' || payload === null) return false;
-  const f = payload as Record<string, unknown>;
-  const { viz_type, engage_level, rms, color, state, samples } = f;
-  if (!isInt(viz_type, 255) || !isInt(engage_level, 255) || !isInt(rms, 255) || !isInt(color, 0xffff) || !isInt(state, 255)) {
-    return false;
-  }
-  if (!Array.isArray(samples)) return false;
+  if (!hasFields(payload, FRAME)) return false;
+  const { viz_type, engage_level, rms, color, state, samples } = payload;
   out.viz_type = viz_type;
   out.engage_level = engage_level;
   out.rms = rms;

@@ -1,6 +1,6 @@
 // The three envelope panels (AMP, FILTER, MOD): the A-D-S-R outline with a dot at each stage's end.
 
-import { DARK_RED, GREEN, NAVY, OLIVE, WHITE } from '../mirror/rgb565';
+import { DARK_RED, GREEN, NAVY, OLIVE, WHITE } from '../common/rgb565';
 import type { CurvePen } from './curve-pen';
 import { type ParamReader, paramOr0 } from './param-reader';
 

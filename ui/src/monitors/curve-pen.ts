@@ -1,8 +1,8 @@
 // The drawing calls of the envelope and filter pictures, behind one small interface so their geometry can
 // be checked call by call; framePen draws them into a frame buffer.
 
-import { type FrameBuffer, drawLine } from '../mirror/frame-buffer';
-import { drawBezier, drawCircle, fillCircle, fillTriangle } from '../mirror/frame-shapes';
+import { type FrameBuffer, drawLine } from '../common/frame-buffer';
+import { drawBezier, drawCircle, fillCircle, fillTriangle } from '../common/frame-shapes';
 
 export interface CurvePen {
   line(x0: number, y0: number, x1: number, y1: number, c: number): void;

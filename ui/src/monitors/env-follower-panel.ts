@@ -1,7 +1,7 @@
 // The envelope-follower panel: its recent output scrolling right to left, with a level meter.
 
-import { type FrameBuffer, clear, drawFastHLine, fillRect, writeLineOnePixelWidthFast } from '../mirror/frame-buffer';
-import { BLUE_VIOLET, DARK_GREY, GREY, RED, WHITE, blend } from '../mirror/rgb565';
+import { type FrameBuffer, clear, drawFastHLine, fillRect, writeLineOnePixelWidthFast } from '../common/frame-buffer';
+import { BLUE_VIOLET, DARK_GREY, GREY, RED, WHITE, blend } from '../common/rgb565';
 import type { TelemFrame } from './telem-frame';
 import { drawMovingGrid } from './trace-monitor';
 

@@ -1,9 +1,9 @@
 // The filter picture: the response curve of the filter type at its cutoff, still and as modulated, drawn on
 // the FILTER card (olive, with the envelope target mark) and in the FILTER FREQ monitor (grey, without).
 
-import { BLACK, GREY, NAVY, OLIVE, WHITE } from '../mirror/rgb565';
+import { BLACK, GREY, NAVY, OLIVE, WHITE } from '../common/rgb565';
 import type { CurvePen } from './curve-pen';
-import { bip, modSum } from './mod-amounts';
+import { bip, modSum } from './mod-targets';
 import { type ParamReader, paramOr0 } from './param-reader';
 import type { TelemFrame } from './telem-frame';
 

@@ -1,8 +1,8 @@
 // The HARDSYNC monitor: oscillator A's cycle squeezed by the current sync ratio, over a ratio bar.
 
-import { type FrameBuffer, clear, drawFastVLine, drawLine, fillRect } from '../mirror/frame-buffer';
-import { GREY, LIGHT_GREY, MID_GREY, WHITE } from '../mirror/rgb565';
-import { modSum } from './mod-amounts';
+import { type FrameBuffer, clear, drawFastVLine, drawLine, fillRect } from '../common/frame-buffer';
+import { GREY, LIGHT_GREY, MID_GREY, WHITE } from '../common/rgb565';
+import { modSum } from './mod-targets';
 import { type ParamReader, paramOr0 } from './param-reader';
 import type { TelemFrame } from './telem-frame';
 

@@ -1,8 +1,8 @@
 // The two LFO panels: each LFO's wave scrolled by its phase, or, for S&H and RANDOM, its recent output.
 
-import { type FrameBuffer, clear, writeLineOnePixelWidthFast } from '../mirror/frame-buffer';
-import { drawRoundRect } from '../mirror/frame-shapes';
-import { DARK_RED, GREEN, GREY } from '../mirror/rgb565';
+import { type FrameBuffer, clear, writeLineOnePixelWidthFast } from '../common/frame-buffer';
+import { drawRoundRect } from '../common/frame-shapes';
+import { DARK_RED, GREEN, GREY } from '../common/rgb565';
 import type { ParamReader } from './param-reader';
 import type { TelemFrame } from './telem-frame';
 

@@ -1,8 +1,8 @@
 // The monitor canvases of the EDIT page over one monitor set: each telemetry frame is drawn into the buffers
 // and the panels on screen get their visible part; the envelope shapes change only with the sound.
 
-import { type FrameBuffer, clear } from '../mirror/frame-buffer';
-import { type FrameCanvas, bindFrameCanvas, blitFrame } from '../mirror/frame-canvas';
+import { type FrameBuffer, clear } from '../common/frame-buffer';
+import { type FrameCanvas, bindFrameCanvas, blitFrame } from '../mirror';
 import { isOnScreen } from '../on-screen';
 import { FORMANT_VOWELS, VOWEL_BASELINE, showsVowels } from './filter-view';
 import { type UserTableFrames, createMonitorSet, drawAdsrPanels, drawMonitorFrame, resetTraces } from './monitor-set';

@@ -1,6 +1,6 @@
 // All monitor panels of the EDIT page: their frame buffers and running state, drawn per telemetry frame.
 
-import { type FrameBuffer, clear, createFrameBuffer } from '../mirror/frame-buffer';
+import { type FrameBuffer, clear, createFrameBuffer } from '../common/frame-buffer';
 import { type CurvePen, framePen } from './curve-pen';
 import { traceAdsr } from './adsr-panel';
 import { type EnvFollowerState, createEnvFollowerState, drawEnvFollower } from './env-follower-panel';

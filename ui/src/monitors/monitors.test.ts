@@ -1,16 +1,16 @@
 import { describe, expect, it } from 'vitest';
 
-import { bufRead, createFrameBuffer } from '../mirror/frame-buffer';
-import { BLUE_VIOLET, GREY, LIGHT_GREY, RED, WHITE, blend } from '../mirror/rgb565';
-import { litPixels } from '../mirror/test-render';
+import { bufRead, createFrameBuffer } from '../common/frame-buffer';
+import { BLUE_VIOLET, GREY, LIGHT_GREY, RED, WHITE, blend } from '../common/rgb565';
+import { litPixels } from '../common/test-render';
 import { traceAdsr } from './adsr-panel';
 import { drawEnvFollower, createEnvFollowerState } from './env-follower-panel';
 import { drawHardSyncView } from './hard-sync-view';
-import { bip, exp5, modSum } from './mod-amounts';
+import { bip, exp5, modSum } from './mod-targets';
 import { MOD_TARGETS, type ModTarget } from './mod-targets';
 import { lfoShape } from './lfo-panel';
 import { createMonitorSet, drawMonitorFrame, hardSyncCycleOf, morphFramesOf } from './monitor-set';
-import { morphFrameAt } from './morph-frames';
+import { morphFrameAt } from './wave-tables';
 import { paramsFromImage } from './param-reader';
 import { params, telem } from './test-params';
 import { recordingPen } from './test-pen';

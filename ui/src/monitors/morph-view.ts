@@ -1,9 +1,9 @@
 // The MORPHING monitor: the morph table's frames stacked in depth, the current position in white.
 
-import { type FrameBuffer, clear, drawLine, fillRect, writeLineOnePixelWidthFast } from '../mirror/frame-buffer';
-import { DARK_GREY, GREY, MID_GREY, WHITE, blend } from '../mirror/rgb565';
-import { modSum } from './mod-amounts';
-import { morphFrameAt } from './morph-frames';
+import { type FrameBuffer, clear, drawLine, fillRect, writeLineOnePixelWidthFast } from '../common/frame-buffer';
+import { DARK_GREY, GREY, MID_GREY, WHITE, blend } from '../common/rgb565';
+import { modSum } from './mod-targets';
+import { morphFrameAt } from './wave-tables';
 import { type ParamReader, paramOr0 } from './param-reader';
 import type { TelemFrame } from './telem-frame';
 import { FRAME_LENGTH } from './wave-tables';

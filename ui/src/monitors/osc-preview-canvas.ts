@@ -1,7 +1,7 @@
 // Strokes an oscillator preview's geometry on its canvas: lines with round joins on the sunken well, the user
 // slot's name, and a caption where the wave's data is not known.
 
-import { context2d } from '../mirror/frame-canvas';
+import { context2d } from '../mirror';
 import { t } from '../strings';
 import { type OscPreview, PREVIEW_LABEL_COLOR, PREVIEW_LABEL_FONT, createOscPreview } from './osc-preview';
 

@@ -2,7 +2,7 @@
 // A geometry record is made once per canvas and refilled, so the animated preview allocates nothing.
 
 import { syncRatio } from './hard-sync-view';
-import { morphFrameAt } from './morph-frames';
+import { morphFrameAt } from './wave-tables';
 import { morphPosition } from './morph-view';
 import { type ParamReader, paramOr0 } from './param-reader';
 import type { TelemFrame } from './telem-frame';

@@ -2,7 +2,7 @@
 // telemetry only when its drawn value moves (a vector drawing of that size is not cheap).
 
 import { isOnScreen, watchOnScreen } from '../on-screen';
-import { pictureCanvas } from '../mirror/picture-canvases';
+import { pictureCanvas } from '../mirror';
 import { animatedValue, createAnimatedPreviewMemory, resetAnimatedPreview, takeAnimatedRedraw } from './animated-preview';
 import {
   type OscPreviewInput,

@@ -1,6 +1,6 @@
 // Which part of its frame buffer each monitor canvas shows.
 
-import type { PanelView } from '../mirror/region';
+import type { PanelView } from '../common/region';
 
 // The two LFO canvases share one buffer, each showing one half.
 export const LFO_VIEWS: readonly PanelView[] = [

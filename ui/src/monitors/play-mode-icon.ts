@@ -1,6 +1,6 @@
 // The PLAY control's icon of oscillator A's play mode, in place of a value text.
 
-import { context2d } from '../mirror/frame-canvas';
+import { context2d } from '../mirror';
 import { ICON_CANVAS_WIDTH, ICON_HEIGHT, PLAY_MODE_ICON_COLOR, playModeIconMask } from './play-mode-icons';
 
 export interface PlayModeIcon {

@@ -1,8 +1,8 @@
 // The trace monitors of the pitch and volume targets: how far the target is moved, scrolling right to left.
 
-import { type FrameBuffer, clear, drawFastHLine, drawFastVLine, fillRect, writeLineOnePixelWidthFast } from '../mirror/frame-buffer';
-import { BLACK, BLUE_VIOLET, DARK_GREY, GREY, MID_GREY, RED, WHITE, blend } from '../mirror/rgb565';
-import { bip, exp5 } from './mod-amounts';
+import { type FrameBuffer, clear, drawFastHLine, drawFastVLine, fillRect, writeLineOnePixelWidthFast } from '../common/frame-buffer';
+import { BLACK, BLUE_VIOLET, DARK_GREY, GREY, MID_GREY, RED, WHITE, blend } from '../common/rgb565';
+import { bip, exp5 } from './mod-targets';
 import type { ModTarget } from './mod-targets';
 import { type ParamReader, paramOr0 } from './param-reader';
 import type { TelemFrame } from './telem-frame';

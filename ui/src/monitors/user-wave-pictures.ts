@@ -2,6 +2,7 @@
 // from the converted files when it lists the drive, the previews draw them. Stored as JSON, one array of 10
 // entries (slots 1–10) per kind; anything that does not read back exactly as written counts as unknown.
 
+import { hasFields, intListOf, isCount, isText } from '../common/record';
 import { userWavesKey } from '../storage/slot-rows';
 import type { UserWaves } from './osc-preview';
 import { type UserWaveLists, parseUserWaveList } from './user-waves';
@@ -37,33 +38,21 @@ export type UserWavePictures<K extends UserWaveKind> = readonly (UserWavePicture
 
 export const userWavePicturesKey = (kind: UserWaveKind): string => `userWavePictures.${kind}`;
 
-const isRecord = (v: unknown): v is Record<string, unknown> => typeof v === 'object' && v !== null && !Array.isArray(v);
-
-// The values as an Int8Array when there are exactly `length` integers within lo..hi; null otherwise.
-function int8Values(v: unknown, length: number, lo: number, hi: number): Int8Array | null {
-  if (!Array.isArray(v) || v.length !== length) return null;
-  const out = new Int8Array(length);
-  for (let i = 0; i < length; i++) {
-    const x: unknown = v[i];
-    if (typeof x !== 'number' || !Number.isInteger(x) || x < lo || x > hi) return null;
-    out[i] = x;
-  }
-  return out;
-}
+const TABLE = { name: isText, frames: intListOf(TABLE_VALUES, -127, 127) };
+const SAMPLE = {
+  name: isText,
+  length: isCount,
+  upper: intListOf(OVERVIEW_COLUMNS, 0, 71),
+  lower: intListOf(OVERVIEW_COLUMNS, -73, 0),
+};
 
 function parseTable(v: unknown): UserTablePicture | null {
-  if (!isRecord(v) || typeof v.name !== 'string') return null;
-  const frames = int8Values(v.frames, TABLE_VALUES, -127, 127);
-  return frames && { name: v.name, frames };
+  return hasFields(v, TABLE) ? { name: v.name, frames: Int8Array.from(v.frames) } : null;
 }
 
 function parseSample(v: unknown): UserSamplePicture | null {
-  if (!isRecord(v) || typeof v.name !== 'string') return null;
-  const { length } = v;
-  if (typeof length !== 'number' || !Number.isSafeInteger(length) || length < 0) return null;
-  const upper = int8Values(v.upper, OVERVIEW_COLUMNS, 0, 71);
-  const lower = int8Values(v.lower, OVERVIEW_COLUMNS, -73, 0);
-  return upper && lower && { name: v.name, length, upper, lower };
+  if (!hasFields(v, SAMPLE)) return null;
+  return { name: v.name, length: v.length, upper: Int8Array.from(v.upper), lower: Int8Array.from(v.lower) };
 }
 
 const PARSERS: { readonly [K in UserWaveKind]: (v: unknown) => UserWavePictureOf[K] | null } = {

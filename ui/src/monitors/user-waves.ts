@@ -1,6 +1,7 @@
 // The user's own waves in the pedal's TABLE1–10 and SAMPLE1–10 slots: what the storage listing named them,
 // and their converted audio turned into the shapes the previews draw.
 
+import { isTextOrNull } from '../common/record';
 import { FRAME_LENGTH, MORPH_FRAMES, OVERVIEW_COLUMNS, type SampleOverview } from './wave-tables';
 
 // The last storage listing of each kind: 10 file names or nulls (empty slot); absent before any listing.
@@ -17,9 +18,7 @@ export function parseUserWaveList(text: string | null): (string | null)[] | null
   } catch {
     return null;
   }
-  if (!Array.isArray(value) || value.length !== 10) return null;
-  const names: unknown[] = value;
-  return names.every((v) => v === null || typeof v === 'string') ? names : null;
+  return Array.isArray(value) && value.length === 10 && value.every(isTextOrNull) ? value : null;
 }
 
 export const FIRST_USER_TABLE = 80;

@@ -1,5 +1,7 @@
 // The confirmation dialog: a message, an OK label and the action that OK runs.
 
+import type { Scope } from '../common/scope';
+import { frame } from './frame';
 import { byId } from '../dom';
 import { errorText } from '../error-text';
 import { holdBackground } from './background';
@@ -8,7 +10,8 @@ import { reportFailure } from './status-line';
 type Action = () => void | Promise<void>;
 
 let pending: Action | null = null;
-let release: (() => void) | null = null;
+// While the dialog is open: it holds the page under it.
+let open: Scope | null = null;
 let returnFocus: HTMLElement | null = null;
 
 const modal = (): HTMLDivElement => byId('confirm-modal', HTMLDivElement);
@@ -25,7 +28,8 @@ export function openConfirm(message: string, okLabel: string, action: Action): v
   if (modal().hidden) {
     returnFocus = document.activeElement instanceof HTMLElement ? document.activeElement : null;
     modal().hidden = false;
-    release = holdBackground();
+    open = frame.child();
+    open.add(holdBackground());
   }
   ok.focus();
 }
@@ -35,14 +39,14 @@ export function closeConfirm(): void {
   pending = null;
   if (modal().hidden) return;
   modal().hidden = true;
-  release?.();
-  release = null;
+  open?.dispose();
+  open = null;
   returnFocus?.focus();
   returnFocus = null;
 }
 
 export function wireConfirm(): void {
-  byId('confirm-ok', HTMLButtonElement).addEventListener('click', () => {
+  frame.listen(byId('confirm-ok', HTMLButtonElement), 'click', () => {
     const action = pending;
     closeConfirm();
     if (action === null) return;
@@ -54,8 +58,8 @@ export function wireConfirm(): void {
       }
     })();
   });
-  byId('confirm-cancel', HTMLButtonElement).addEventListener('click', closeConfirm);
-  modal().addEventListener('click', (ev) => {
+  frame.listen(byId('confirm-cancel', HTMLButtonElement), 'click', closeConfirm);
+  frame.listen(modal(), 'click', (ev) => {
     if (ev.target === ev.currentTarget) closeConfirm();
   });
 }

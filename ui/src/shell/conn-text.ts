@@ -1,6 +1,7 @@
 // The connection text of the header: a string-table key with its arguments, and how it looks.
 
 import type { StringArgs } from '../strings';
+import { setConn } from '../state';
 
 export type ConnKey =
   | 'conn.disconnected'
@@ -28,4 +29,9 @@ export function connLook(key: ConnKey): { dot: ConnDot; connected: boolean } {
   if (key.startsWith('conn.storage')) return { dot: 'storage', connected: false };
   if (key === 'conn.connect_failed' || key === 'conn.hid_missing') return { dot: 'error', connected: false };
   return { dot: 'idle', connected: false };
+}
+
+// Sets the header's connection text: a string-table key of the connection texts, with its arguments.
+export function setConnText(key: ConnKey, args?: StringArgs): void {
+  setConn(args === undefined ? { key } : { key, args });
 }

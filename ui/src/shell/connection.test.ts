@@ -34,8 +34,23 @@ vi.mock('../ipc', () => ({
   },
 }));
 vi.mock('./busy', () => ({
-  showBusy: (text: string) => fake.busy.push(text),
+  showBusy: (text: string) => {
+    fake.busy.push(text);
+    return { say: (next: string) => fake.busy.push(next) };
+  },
   hideBusy: () => fake.busy.push(null),
+  busyWhenSaid: () => {
+    let shown = false;
+    return {
+      say: (text: string) => {
+        shown = true;
+        fake.busy.push(text);
+      },
+      end: () => {
+        if (shown) fake.busy.push(null);
+      },
+    };
+  },
 }));
 vi.mock('./confirm', () => ({ closeConfirm: () => undefined }));
 vi.mock('./event-log', () => ({ log: (line: string) => fake.log.push(line) }));
@@ -59,7 +74,8 @@ vi.mock('./streams', () => ({
 }));
 
 import { notePresetChange, resetDeviceState, setConn, ui } from '../state';
-import { connectFlow, enterStorageMode } from './connection';
+import { connectFlow, disconnectFlow, enterStorageMode } from './connection';
+import { hooks } from './hooks';
 
 const image = Array.from({ length: 256 }, (_, i) => (i >= 180 && i < 184 ? 65 : 0));
 const info = {
@@ -339,6 +355,21 @@ describe('events while connected', () => {
     fake.listeners.get('hid://preset-change')?.({ slot: 4, cause: 0 });
     await vi.advanceTimersByTimeAsync(700);
     expect(sent('edit_buffer_read')).toBe(reads + 2);
+  });
+
+  it('Disconnect ends the session before the core announces the link gone, so the "device closed" path stays out', async () => {
+    // The core publishes its notice before `disconnect` answers.
+    fake.handlers.set('disconnect', () => {
+      fake.listeners.get('hid://disconnected')?.(null);
+      return null;
+    });
+    const resets: boolean[] = [];
+    const off = hooks.deviceReset.add((closed) => resets.push(closed));
+    await run(disconnectFlow);
+    off();
+    expect(resets).toEqual([false]);
+    expect(ui.conn).toEqual({ key: 'conn.disconnected' });
+    expect(fake.listeners.size).toBe(0);
   });
 
   it('the device going away resets the state and says so', () => {

@@ -2,6 +2,7 @@
 // the events while connected, Disconnect, the device going away, and the switch into storage mode.
 
 import { errorText } from '../error-text';
+import { Runs, Scope } from '../common/scope';
 import { invoke, listen } from '../ipc';
 import {
   applyStatus,
@@ -20,7 +21,7 @@ import {
   ui,
 } from '../state';
 import { t } from '../strings';
-import { hideBusy, showBusy } from './busy';
+import { busyWhenSaid, hideBusy, showBusy } from './busy';
 import { closeConfirm } from './confirm';
 import { log } from './event-log';
 import { flashHeader } from './header-flash';
@@ -65,20 +66,17 @@ const GLOBAL_IDS = [256, 257];
 
 const CAUSES = ['operation on the pedal', 'MIDI', 'HID recall', 'audition or its revert'];
 
-const sleep = (ms: number): Promise<void> =>
-  new Promise((resolve) => {
-    setTimeout(resolve, ms);
-  });
-
-let unlisteners: (() => void)[] = [];
-// Disconnect and a closed device end the flow that is running: it stops at its next step instead of writing
-// over the state they left.
-let session = 0;
+// The connection's flows live as long as the page. One session per Connect: its flow, the pedal's event
+// listeners and its timers. Disconnect and a closed device end it first, so the flow stops at its next step
+// instead of writing over the state they left, and the core's own notices of the ending (it sends
+// "hid://disconnected" before `disconnect` answers) reach no one.
+const flows = new Scope();
+const sessions = new Runs(flows);
+let session: Scope = flows;
 let switchingToStorage = false;
 
-function removeListeners(): void {
-  for (const unlisten of unlisteners) unlisten();
-  unlisteners = [];
+function endSession(): void {
+  sessions.stop();
 }
 
 // Lists the HID devices and takes the pedal's path (none when no device matches); a failed listing is logged and
@@ -125,7 +123,7 @@ function applyStatusByte(state: number): void {
   hooks.sampleEditing.run(on);
   if (on) return;
   // The pedal normally announces the return itself with a preset change; resync only when it stayed quiet.
-  setTimeout(() => {
+  session.timeout(() => {
     if (ui.editBuffer !== null && !ui.sampleEditing && performance.now() - ui.lastPresetChangeAt >= PRESET_CHANGE_QUIET_MS) {
       void resync(true, 'sample editing ended');
     }
@@ -143,9 +141,10 @@ async function readStatus(): Promise<void> {
   }
 }
 
-async function readDeviceInfo(fromEject: boolean, live: () => boolean): Promise<number> {
+// `say`: the busy text of a connect after an eject, which counts the slow answers; null for a plain connect.
+async function readDeviceInfo(say: ((text: string) => void) | null, live: () => boolean): Promise<number> {
   for (let attempt = 1; attempt <= DEVICE_INFO_TRIES; attempt++) {
-    if (fromEject && attempt > 1) showBusy(t('busy.device_slow', { n: attempt - 1 }));
+    if (say && attempt > 1) say(t('busy.device_slow', { n: attempt - 1 }));
     try {
       const info = required(parseDeviceInfo(await invoke('device_info')));
       if (!live()) return attempt;
@@ -204,15 +203,15 @@ function onPresetChange(payload: unknown): void {
 }
 
 function onDeviceClosed(): void {
-  session++;
+  endSession();
   // Leaving HID is what the switch into storage mode asked for: its own text stays.
   if (!switchingToStorage) setConn({ key: 'conn.device_closed' });
   stopWatchdog();
   resetAll(true);
 }
 
-function registerListeners(): void {
-  unlisteners = [
+function registerListeners(run: Scope): void {
+  for (const unlisten of [
     listen('hid://notify-param', (payload) => {
       const parsed = parseParamValues(payload);
       if (parsed.ok) hooks.notifyParam.run(parsed.value);
@@ -246,14 +245,16 @@ function registerListeners(): void {
       log(`ERROR  ${typeof payload === 'string' ? payload : JSON.stringify(payload)}`);
     }),
     listen('hid://disconnected', onDeviceClosed),
-  ];
+  ]) {
+    run.add(unlisten);
+  }
 }
 
 // Waits for the pedal to come back on HID after its drive was ejected; true when its path was found.
-async function waitForPedal(live: () => boolean): Promise<boolean> {
+async function waitForPedal(run: Scope): Promise<boolean> {
   for (let i = 0; i < HID_WAIT_TRIES; i++) {
-    await sleep(HID_WAIT_MS);
-    if (!live()) return false;
+    await run.wait(HID_WAIT_MS);
+    if (!run.live) return false;
     if ((await chooseDevice()) !== null) return true;
   }
   return false;
@@ -264,9 +265,12 @@ async function waitForPedal(live: () => boolean): Promise<boolean> {
 export async function connectFlow(afterOutsideEject = false): Promise<void> {
   if (ui.connectInProgress) return;
   setConnectInProgress(true);
-  const mine = ++session;
-  const live = (): boolean => session === mine;
+  const run = sessions.start();
+  session = run;
+  const live = (): boolean => run.live;
   const started = performance.now();
+  const busy = busyWhenSaid();
+  const { say } = busy;
   let fromEject = false;
   let connected = false;
   let ejectMs = 0;
@@ -277,10 +281,10 @@ export async function connectFlow(afterOutsideEject = false): Promise<void> {
       ejectMs = performance.now() - started;
       leaveStorageState();
       fromEject = true;
-      showBusy(t('busy.eject_wait'));
+      say(t('busy.eject_wait'));
       setConn({ key: 'conn.storage_eject_wait' });
       setDevicePath(null);
-      const found = await waitForPedal(live);
+      const found = await waitForPedal(run);
       enumerationMs = performance.now() - started - ejectMs;
       if (!live()) return;
       if (!found) {
@@ -288,10 +292,9 @@ export async function connectFlow(afterOutsideEject = false): Promise<void> {
         reportFailure(t('conn.hid_missing'));
         return;
       }
-      showBusy(t('busy.connecting'));
+      say(t('busy.connecting'));
     }
 
-    removeListeners();
     await invoke('disconnect').catch(() => undefined);
     await chooseDevice();
     if (!live()) return;
@@ -300,10 +303,10 @@ export async function connectFlow(afterOutsideEject = false): Promise<void> {
     connected = true;
     setConn({ key: 'conn.connected' });
     resetFrameCounts();
-    registerListeners();
+    registerListeners(run);
 
     setDeviceInfo(null);
-    const infoAttempts = await readDeviceInfo(fromEject, live);
+    const infoAttempts = await readDeviceInfo(fromEject ? say : null, live);
     if (!live()) return;
     await readStatus();
     if (!live()) return;
@@ -311,9 +314,9 @@ export async function connectFlow(afterOutsideEject = false): Promise<void> {
     const syncStarted = performance.now();
     let failure = await resync(true, 'initial sync');
     for (let retry = 1; retry <= SYNC_RETRIES && ui.editBuffer === null && live(); retry++) {
-      await sleep(SYNC_RETRY_MS);
+      await run.wait(SYNC_RETRY_MS);
       if (!live()) return;
-      if (fromEject) showBusy(t('busy.device_slow', { n: infoAttempts - (ui.deviceInfo ? 1 : 0) + retry }));
+      if (fromEject) say(t('busy.device_slow', { n: infoAttempts - (ui.deviceInfo ? 1 : 0) + retry }));
       failure = await resync(true, `initial sync, retry ${retry}`);
     }
     if (!live()) return;
@@ -343,21 +346,20 @@ export async function connectFlow(afterOutsideEject = false): Promise<void> {
     reportFailure(`connect failed: ${text}`);
   } finally {
     setConnectInProgress(false);
-    if (fromEject) hideBusy();
+    busy.end();
   }
 }
 
 // A link that connected but could not be used is closed again, so Connect starts afresh.
 async function tearDown(): Promise<void> {
-  session++;
+  endSession();
   stopWatchdog();
-  removeListeners();
   await invoke('disconnect').catch(() => undefined);
   resetAll(false);
 }
 
 export async function disconnectFlow(): Promise<void> {
-  session++;
+  endSession();
   stopWatchdog();
   await subscribe('scope', false, false);
   await subscribe('telemetry', false, false);
@@ -366,18 +368,17 @@ export async function disconnectFlow(): Promise<void> {
   } catch (e) {
     reportFailure(`disconnect failed: ${errorText(e)}`);
   }
-  removeListeners();
   setConn({ key: 'conn.disconnected' });
   resetAll(false);
 }
 
 // "Done — eject & connect" and the EDIT page's "Eject & connect".
 export async function ejectAndConnect(): Promise<void> {
-  showBusy(t('busy.eject'));
+  const busy = showBusy(t('busy.eject'));
   try {
     await connectFlow();
   } finally {
-    hideBusy();
+    hideBusy(busy);
   }
 }
 
@@ -385,7 +386,7 @@ export async function ejectAndConnect(): Promise<void> {
 export async function enterStorageMode(): Promise<void> {
   if (ui.editBuffer === null || switchingToStorage) return;
   switchingToStorage = true;
-  showBusy(t('busy.storage_switch'));
+  const busy = showBusy(t('busy.storage_switch'));
   try {
     try {
       await invoke('mode_switch_to_storage');
@@ -395,7 +396,7 @@ export async function enterStorageMode(): Promise<void> {
     }
     setConn({ key: 'conn.storage_switching' });
     for (let i = 0; i < MOUNT_WAIT_TRIES; i++) {
-      await sleep(MOUNT_WAIT_MS);
+      await flows.wait(MOUNT_WAIT_MS);
       if (ui.mountedDrive !== null) return;
       const status = await invoke('msc_status').then((v) => parseMscStatus(v), () => null);
       if (status?.ok && status.value !== null) {
@@ -407,6 +408,6 @@ export async function enterStorageMode(): Promise<void> {
     reportFailure(t('conn.storage_mount_missing'));
   } finally {
     switchingToStorage = false;
-    hideBusy();
+    hideBusy(busy);
   }
 }

@@ -1,5 +1,6 @@
 // The event log of the LIBRARY page's developer drawer: newest line on top, at most 20 lines.
 
+import { frame } from './frame';
 import { byId } from '../dom';
 import { LOG_LINES, logLine } from './log-line';
 
@@ -19,7 +20,7 @@ export function log(text: string): void {
 }
 
 export function wireEventLog(): void {
-  byId('log-clear', HTMLButtonElement).addEventListener('click', () => {
+  frame.listen(byId('log-clear', HTMLButtonElement), 'click', () => {
     logList().replaceChildren();
   });
 }

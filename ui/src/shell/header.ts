@@ -1,8 +1,9 @@
 // The header row: the sound's slot, colour, name and save buttons on the left, the connection on the right.
 // Redrawn from the interface state after every change.
 
+import { frame } from './frame';
 import { byId } from '../dom';
-import { oledCssColor } from '../mirror/oled-color';
+import { oledCssColor } from '../common/oled-color';
 import { slotNumber } from '../library/preset-codec';
 import { decodeName, isUnsaved, presetColor } from '../preset';
 import { type UiState, onUiChange, setNameOverride, ui } from '../state';
@@ -116,7 +117,7 @@ function overwrite(): void {
 
 export function wireHeader(): void {
   const name = el.name();
-  name.addEventListener('input', () => {
+  frame.listen(name, 'input', () => {
     const filtered = filterNameInput(name.value, name.selectionStart ?? name.value.length);
     if (filtered.value !== name.value) {
       name.value = filtered.value;
@@ -127,11 +128,11 @@ export function wireHeader(): void {
     setNameOverride(filtered.value);
     hooks.nameTyped.run(before, filtered.value);
   });
-  el.save().addEventListener('click', overwrite);
-  el.saveAs().addEventListener('click', () => {
+  frame.listen(el.save(), 'click', overwrite);
+  frame.listen(el.saveAs(), 'click', () => {
     hooks.openSaveAs.run();
   });
-  el.setDefault().addEventListener('click', () => {
+  frame.listen(el.setDefault(), 'click', () => {
     openConfirm(t('dlg.set_default'), 'Set Default', () => {
       hooks.setDefault.run();
     });

@@ -34,9 +34,9 @@ describe('parseHidDevices', () => {
   it.each([
     { value: {}, reason: 'device list is not an array' },
     { value: [null], reason: 'device 0 is not a record' },
-    { value: [{ vendor_id: 70000, product_id: 1, product: null, manufacturer: null, serial_number: null, path: 'p' }], reason: 'device 0 is not a HID device record' },
-    { value: [{ vendor_id: 1, product_id: 1, product: null, manufacturer: null, serial_number: null }], reason: 'device 0 is not a HID device record' },
-    { value: [{ vendor_id: 1, product_id: 1, product: 5, manufacturer: null, serial_number: null, path: 'p' }], reason: 'device 0 is not a HID device record' },
+    { value: [{ vendor_id: 70000, product_id: 1, product: null, manufacturer: null, serial_number: null, path: 'p' }], reason: 'device 0 has no valid vendor_id' },
+    { value: [{ vendor_id: 1, product_id: 1, product: null, manufacturer: null, serial_number: null }], reason: 'device 0 has no valid path' },
+    { value: [{ vendor_id: 1, product_id: 1, product: 5, manufacturer: null, serial_number: null, path: 'p' }], reason: 'device 0 has no valid product' },
   ])('refuses $reason', ({ value, reason }) => {
     expect(parseHidDevices(value)).toEqual({ ok: false, reason });
   });

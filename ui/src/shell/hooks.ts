@@ -6,6 +6,7 @@ import type { BankAssign } from '../banks/bank-table';
 import type { PresetMeta } from '../library/records';
 import type { ParamValue, PresetChange } from './records';
 import type { UndoKind } from './undo-keys';
+import { Emitter, type Unsubscribe } from '../common/emitter';
 import { wireWaiting } from './later-wiring';
 
 type Report = (text: string) => void;
@@ -19,25 +20,22 @@ export function reportHookFailuresTo(to: Report): void {
 }
 
 export class Hook<A extends unknown[]> {
-  private readonly handlers = new Set<(...args: A) => void>();
+  private readonly handlers: Emitter<{ run: A }>;
 
-  constructor(private readonly name: string) {}
+  constructor(name: string) {
+    this.handlers = new Emitter((_event, e) => {
+      report(`${name} failed: ${e instanceof Error ? e.message : String(e)}`);
+    });
+  }
 
   // Returns the function that removes the handler again.
-  add(handler: (...args: A) => void): () => void {
-    this.handlers.add(handler);
-    return () => this.handlers.delete(handler);
+  add(handler: (...args: A) => void): Unsubscribe {
+    return this.handlers.on('run', handler);
   }
 
   run(...args: A): void {
     wireWaiting();
-    for (const handler of [...this.handlers]) {
-      try {
-        handler(...args);
-      } catch (e) {
-        report(`${this.name} failed: ${e instanceof Error ? e.message : String(e)}`);
-      }
-    }
+    this.handlers.emit('run', ...args);
   }
 }
 

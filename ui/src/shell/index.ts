@@ -1,17 +1,36 @@
 // The frame's operations for the pages: they call these, and add their steps to `hooks`.
+import './shell.css';
 export { holdBackground } from './background';
-export { hideBusy, isBusyVisible, showBusy, updateBusyProgress } from './busy';
+export { type BusyHold, hideBusy, isBusyVisible, showBusy, updateBusyProgress } from './busy';
 export { closeConfirm, isConfirmOpen, openConfirm } from './confirm';
 export { connectFlow, ejectAndConnect, resetAll, resync } from './connection';
 export type { ConnKey, ConnText } from './conn-text';
+export { editorView } from './editor-view';
 export { log } from './event-log';
 export { refreshHeader } from './header';
 export { flashHeader } from './header-flash';
 export { Check, Hook, hooks } from './hooks';
+export { filterNameInput } from './name-filter';
 export { switchPage } from './pages';
-export { firmwareVersion, type DeviceInfo, type ParamValue, type PresetChange } from './records';
+export { firmwareVersion, type DeviceInfo, type ParamValue, type PresetChange, required } from './records';
 export { lastFirmware, readSetting, writeSetting } from './settings';
 export { afterFirmwareEject, duringFirmwareEject } from './storage-state';
+export { decodeStatus, NO_STATUS, type StatusBits } from './status-bits';
 export { reportFailure, showStatus } from './status-line';
-export { setConnText } from './conn-set';
+export { setConnText } from './conn-text';
 export { pauseStreams } from './streams';
+
+// The start-up's steps, in main.ts.
+export { chooseDevice, disconnectFlow, enterStorageMode } from './connection';
+export { wireConfirm } from './confirm';
+export { wireEditorNotes } from './editor-notes';
+export { wireEventLog } from './event-log';
+export { frame } from './frame';
+export { wireHeader } from './header';
+export { reportHookFailuresTo } from './hooks';
+export { wireKeyboard } from './keyboard';
+export { startLaterWiring, wireLater } from './later-wiring';
+export { startMountPoll } from './mount-poll';
+export { wireTabs } from './pages';
+export { parseProgress } from './records';
+export { wireStreamControls } from './streams';

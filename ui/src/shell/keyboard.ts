@@ -1,5 +1,6 @@
 // Escape, the undo and redo keys, and the menu's Undo and Redo.
 
+import { frame } from './frame';
 import { byId } from '../dom';
 import { listen } from '../ipc';
 import { ui } from '../state';
@@ -38,7 +39,7 @@ function fromMenu(kind: UndoKind): void {
 }
 
 export function wireKeyboard(): void {
-  document.addEventListener('keydown', (ev) => {
+  frame.listen(document, 'keydown', (ev) => {
     if (ev.key === 'Escape') {
       if (isConfirmOpen()) closeConfirm();
       hooks.escapeKey.run();
@@ -49,10 +50,14 @@ export function wireKeyboard(): void {
     ev.preventDefault();
     queue(kind, 'key');
   });
-  listen('menu://undo', () => {
-    fromMenu('undo');
-  });
-  listen('menu://redo', () => {
-    fromMenu('redo');
-  });
+  frame.add(
+    listen('menu://undo', () => {
+      fromMenu('undo');
+    }),
+  );
+  frame.add(
+    listen('menu://redo', () => {
+      fromMenu('redo');
+    }),
+  );
 }

@@ -3,6 +3,7 @@
 // Eject is no eject from outside: the interface stays disconnected after it. After a pedal that did not come
 // back from an eject, the poll also looks for it on HID, as the text shown then promises.
 
+import { frame } from './frame';
 import { invoke } from '../ipc';
 import { ui } from '../state';
 import { chooseDevice, connectFlow } from './connection';
@@ -44,5 +45,5 @@ async function poll(): Promise<void> {
 
 export function startMountPoll(): void {
   void poll();
-  setInterval(() => void poll(), POLL_MS);
+  frame.interval(() => void poll(), POLL_MS);
 }

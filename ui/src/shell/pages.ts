@@ -1,5 +1,6 @@
 // The four pages: exactly one shows, its tab is marked, and the header's sound controls show on EDIT only.
 
+import { frame } from './frame';
 import { byId } from '../dom';
 import { type Page, setPage, ui } from '../state';
 import { wireWaiting } from './later-wiring';
@@ -32,7 +33,7 @@ export function currentPage(): Page {
 
 export function wireTabs(): void {
   for (const p of PAGES) {
-    byId(p.tab, HTMLButtonElement).addEventListener('click', () => {
+    frame.listen(byId(p.tab, HTMLButtonElement), 'click', () => {
       switchPage(p.page);
     });
   }

@@ -2,137 +2,78 @@
 // is refused with a reason instead of being half-used.
 
 import type { BankAssign } from '../banks/bank-table';
-import type { Parsed } from '../common/record';
-import { IMAGE_SIZE } from '../preset';
+import {
+  bytesOf,
+  isCount,
+  isImage,
+  isRecord,
+  isText,
+  isU16,
+  isU8,
+  listOf,
+  ok,
+  oneOf,
+  type Parsed,
+  recordOf,
+  type RecordOf,
+} from '../common/record';
+import type { Phase } from './busy-progress';
 
-export interface DeviceInfo {
-  readonly protocol_version: number;
-  readonly fw_major: number;
-  readonly fw_minor: number;
-  readonly fw_patch: number;
-  readonly build_flags: number;
-  readonly product_id: number;
-  readonly capture_anomalies: number;
-  readonly axi_canary_trips: number;
-}
+export { required } from '../common/record';
 
-export interface DeviceStatus {
-  readonly slot: number;
-  readonly state: number;
-}
+// In the record's own key order (product_id before the counters): a backup manifest writes it as it stands.
+const DEVICE_INFO = {
+  protocol_version: isU8,
+  fw_major: isU8,
+  fw_minor: isU8,
+  fw_patch: isU8,
+  build_flags: isU8,
+  product_id: isU16,
+  capture_anomalies: isU8,
+  axi_canary_trips: isU8,
+};
+export type DeviceInfo = RecordOf<typeof DEVICE_INFO>;
 
-export interface PresetChange {
-  readonly slot: number;
-  readonly cause: number;
-}
+const DEVICE_STATUS = { slot: isU8, state: isU8 };
+export type DeviceStatus = RecordOf<typeof DEVICE_STATUS>;
 
-export interface MscStatus {
-  readonly bsd: string;
-  readonly mount: string;
-}
+const PRESET_CHANGE = { slot: isU8, cause: isU8 };
+export type PresetChange = RecordOf<typeof PRESET_CHANGE>;
 
-export interface ParamValue {
-  readonly id: number;
-  readonly value: number;
-}
+const MSC_STATUS = { bsd: isText, mount: isText };
+export type MscStatus = RecordOf<typeof MSC_STATUS>;
 
-export interface ProgressEvent {
-  readonly phase: string;
-  readonly done: number;
-  readonly total: number;
-}
+const PARAM_VALUE = { id: isU16, value: isU8 };
+export type ParamValue = RecordOf<typeof PARAM_VALUE>;
 
-type Fields = Record<string, unknown>;
+const PROGRESS = { phase: oneOf('write', 'verify') satisfies (v: unknown) => v is Phase, done: isCount, total: isCount };
+export type ProgressEvent = RecordOf<typeof PROGRESS>;
 
-const isRecord = (v: unknown): v is Fields => typeof v === 'object' && v !== null && !Array.isArray(v);
-const isInt = (v: unknown, max: number): v is number =>
-  typeof v === 'number' && Number.isInteger(v) && v >= 0 && v <= max;
-const isU8 = (v: unknown): v is number => isInt(v, 0xff);
-const isU16 = (v: unknown): v is number => isInt(v, 0xffff);
-const isCount = (v: unknown): v is number => isInt(v, Number.MAX_SAFE_INTEGER);
+const BANK_ASSIGN = { current_bank: isU8, assigns: bytesOf(9) };
 
-const ok = <T>(value: T): Parsed<T> => ({ ok: true, value });
-const refused = (reason: string): Parsed<never> => ({ ok: false, reason });
-
-function u8Fields<K extends string>(value: unknown, what: string, keys: readonly K[]): Parsed<Record<K, number>> {
-  if (!isRecord(value)) return refused(`${what} is not a record`);
-  const out = {} as Record<K, number>;
-  for (const key of keys) {
-    const field = value[key];
-    if (!isU8(field)) return refused(`${what} has no ${key} of 0-255`);
-    out[key] = field;
-  }
-  return ok(out);
-}
-
-export function parseDeviceInfo(value: unknown): Parsed<DeviceInfo> {
-  const bytes = u8Fields(value, 'device info', [
-    'protocol_version',
-    'fw_major',
-    'fw_minor',
-    'fw_patch',
-    'build_flags',
-    'capture_anomalies',
-    'axi_canary_trips',
-  ] as const);
-  if (!bytes.ok) return bytes;
-  const productId = (value as Fields).product_id;
-  if (!isU16(productId)) return refused('device info has no product_id of 0-65535');
-  // The record's own key order (product_id before the counters): a backup manifest writes it as it stands.
-  const { capture_anomalies, axi_canary_trips, ...version } = bytes.value;
-  return ok({ ...version, product_id: productId, capture_anomalies, axi_canary_trips });
-}
-
-export function parseDeviceStatus(value: unknown): Parsed<DeviceStatus> {
-  return u8Fields(value, 'device status', ['slot', 'state'] as const);
-}
-
-export function parsePresetChange(value: unknown): Parsed<PresetChange> {
-  return u8Fields(value, 'preset change', ['slot', 'cause'] as const);
-}
+export const parseDeviceInfo = (value: unknown): Parsed<DeviceInfo> => recordOf(value, 'device info', DEVICE_INFO);
+export const parseDeviceStatus = (value: unknown): Parsed<DeviceStatus> =>
+  recordOf(value, 'device status', DEVICE_STATUS);
+export const parsePresetChange = (value: unknown): Parsed<PresetChange> =>
+  recordOf(value, 'preset change', PRESET_CHANGE);
+export const parseProgress = (value: unknown): Parsed<ProgressEvent> => recordOf(value, 'progress', PROGRESS);
 
 export function parseBankAssign(value: unknown): Parsed<BankAssign> {
-  if (!isRecord(value)) return refused('bank table is not a record');
-  if (!isU8(value.current_bank)) return refused('bank table has no current_bank of 0-255');
-  const assigns = value.assigns;
-  if (!Array.isArray(assigns) || assigns.length !== 9 || !assigns.every(isU8)) {
-    return refused('bank table has no 9 assigns of 0-255');
-  }
-  return ok({ current_bank: value.current_bank, assigns: [...assigns] });
+  const parsed = recordOf(value, 'bank table', BANK_ASSIGN);
+  return parsed.ok ? ok({ current_bank: parsed.value.current_bank, assigns: [...parsed.value.assigns] }) : parsed;
 }
 
 // null: the drive is not found or not mounted.
 export function parseMscStatus(value: unknown): Parsed<MscStatus | null> {
-  if (value === null) return ok(null);
-  if (!isRecord(value) || typeof value.bsd !== 'string' || typeof value.mount !== 'string') {
-    return refused('drive status is not {bsd, mount}');
-  }
-  return ok({ bsd: value.bsd, mount: value.mount });
+  return value === null ? ok(null) : recordOf(value, 'drive status', MSC_STATUS);
 }
 
 export function parseImage(value: unknown): Parsed<number[]> {
-  if (!Array.isArray(value) || value.length !== IMAGE_SIZE || !value.every(isU8)) {
-    return refused(`the image is not ${IMAGE_SIZE} bytes`);
-  }
-  return ok([...value]);
+  return isImage(value) ? ok([...value]) : { ok: false, reason: 'the image is not 256 bytes' };
 }
 
-export function parseParamValues(value: unknown): Parsed<ParamValue[]> {
-  if (!Array.isArray(value)) return refused('parameter list is not an array');
-  const out: ParamValue[] = [];
-  for (const item of value) {
-    if (!isRecord(item) || !isU16(item.id) || !isU8(item.value)) return refused('parameter list has a bad entry');
-    out.push({ id: item.id, value: item.value });
-  }
-  return ok(out);
-}
-
-export function parseProgress(value: unknown): Parsed<ProgressEvent> {
-  if (!isRecord(value) || typeof value.phase !== 'string' || !isCount(value.done) || !isCount(value.total)) {
-    return refused('progress is not {phase, done, total}');
-  }
-  return ok({ phase: value.phase, done: value.done, total: value.total });
-}
+export const parseParamValues = (value: unknown): Parsed<ParamValue[]> =>
+  listOf(value, 'parameter', (item, what) => recordOf(item, what, PARAM_VALUE));
 
 // The status bits of a scope frame; the frame itself is the scope's to read.
 export function frameState(value: unknown): number | null {
@@ -146,10 +87,4 @@ export function unknownType(value: unknown): number | null {
 
 export function firmwareVersion(info: DeviceInfo): string {
   return `${info.fw_major}.${info.fw_minor}.${info.fw_patch}`;
-}
-
-// A parse result as a value, or an Error carrying the reason, for flows that treat both alike.
-export function required<T>(parsed: Parsed<T>): T {
-  if (!parsed.ok) throw new Error(parsed.reason);
-  return parsed.value;
 }

@@ -1,6 +1,9 @@
 // The scope (0) and telemetry (2) streams: subscribing, their frame counters, and the watchdog that subscribes
 // a stalled stream again.
 
+import { Runs } from '../common/scope';
+import { frame } from './frame';
+import { isNumber, isRecord } from '../common/record';
 import { byId } from '../dom';
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
@@ -35,15 +38,14 @@ export async function subscribe(stream: StreamName, enable: boolean, logFailure 
   }
 }
 
-let watchdog: ReturnType<typeof setInterval> | null = null;
+const watchdogs = new Runs(frame);
 // Runs that need the link to themselves (a backup reading every slot) hold the streams off; meanwhile the
 // watchdog must not take a missing frame for a stall and switch them back on.
 let pauseHolders = 0;
 let resumeAfterPause: StreamName[] = [];
 
 export function startWatchdog(): void {
-  stopWatchdogTimer();
-  watchdog = setInterval(() => {
+  watchdogs.start().interval(() => {
     if (pauseHolders > 0) return;
     const now = performance.now();
     for (const stream of ['scope', 'telemetry'] as const) {
@@ -56,14 +58,9 @@ export function startWatchdog(): void {
   }, WATCH_EVERY_MS);
 }
 
-function stopWatchdogTimer(): void {
-  if (watchdog !== null) clearInterval(watchdog);
-  watchdog = null;
-}
-
 // Also marks both streams unsubscribed.
 export function stopWatchdog(): void {
-  stopWatchdogTimer();
+  watchdogs.stop();
   const now = performance.now();
   setStreamSubscribed('scope', false, now);
   setStreamSubscribed('telemetry', false, now);
@@ -105,7 +102,7 @@ function drawCounts(): void {
 function queueCounts(): void {
   if (drawQueued) return;
   drawQueued = true;
-  window.requestAnimationFrame(drawCounts);
+  frame.frame(drawCounts);
 }
 
 export function resetFrameCounts(): void {
@@ -116,8 +113,8 @@ export function resetFrameCounts(): void {
 }
 
 function field(frame: unknown, key: string): string {
-  const value = typeof frame === 'object' && frame !== null ? (frame as Record<string, unknown>)[key] : undefined;
-  return typeof value === 'number' ? String(value) : '?';
+  const value = isRecord(frame) ? frame[key] : undefined;
+  return isNumber(value) ? String(value) : '?';
 }
 
 export function countVizFrame(frame: unknown): void {
@@ -135,6 +132,6 @@ export function countTelemFrame(): void {
 
 // The developer drawer's own buttons for the scope stream.
 export function wireStreamControls(): void {
-  byId('viz-on', HTMLButtonElement).addEventListener('click', () => void subscribe('scope', true));
-  byId('viz-off', HTMLButtonElement).addEventListener('click', () => void subscribe('scope', false));
+  frame.listen(byId('viz-on', HTMLButtonElement), 'click', () => void subscribe('scope', true));
+  frame.listen(byId('viz-off', HTMLButtonElement), 'click', () => void subscribe('scope', false));
 }

@@ -105,7 +105,7 @@ export function wireFirmware(): FirmwareBand {
   async function placeImage(): Promise<void> {
     if (!selected?.valid) return;
     const image = selected;
-    showBusy(t('busy.fw_install'));
+    const busy = showBusy(t('busy.fw_install'));
     try {
       const placed = await invoke('storage_fw_install', { path: image.path });
       log(`firmware placed: ${String(placed)}`);
@@ -116,7 +116,7 @@ export function wireFirmware(): FirmwareBand {
     } finally {
       // Also after a failure: the images that were there may be gone.
       await refreshDevice();
-      hideBusy();
+      hideBusy(busy);
     }
   }
 
@@ -134,7 +134,7 @@ export function wireFirmware(): FirmwareBand {
   // The pedal installs the image itself once it runs from its power supply alone: the interface stays
   // disconnected, and the mount poll is told the drive's going is this eject's doing.
   async function eject(): Promise<void> {
-    showBusy(t('busy.eject'));
+    const busy = showBusy(t('busy.eject'));
     try {
       const ejected = await duringFirmwareEject(async () => {
         const disk = await invoke('msc_eject');
@@ -145,7 +145,7 @@ export function wireFirmware(): FirmwareBand {
     } catch (e) {
       reportFailure(errorText(e));
     } finally {
-      hideBusy();
+      hideBusy(busy);
     }
   }
 

@@ -235,7 +235,7 @@ export function wireKind(kind: StorageKind, methodOf: MethodOf): KindBand {
     const { slot } = sel;
     const file = selLocal;
     const label = slotLabel(kind, slot);
-    showBusy(t('busy.placing'));
+    const busy = showBusy(t('busy.placing'));
     try {
       const placed = await invoke('storage_import_wav', withMethod({ kind, slot, path: file.path }));
       log(`${file.file_name} → ${label}: ${String(placed)} (applied after Done ejects)`);
@@ -243,7 +243,7 @@ export function wireKind(kind: StorageKind, methodOf: MethodOf): KindBand {
     } catch (e) {
       reportFailure(errorText(e));
     } finally {
-      hideBusy();
+      hideBusy(busy);
     }
   }
 

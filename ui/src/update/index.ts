@@ -2,6 +2,7 @@
 // once, the dialog; "Update now" or the badge downloads and installs it with progress, then the app restarts.
 
 import './update.css';
+import { Scope } from '../common/scope';
 import { byId } from '../dom';
 import { errorText } from '../error-text';
 import { shell } from '../ipc';
@@ -23,7 +24,9 @@ import {
 } from './update-flow';
 
 let flow: UpdateFlow = NO_UPDATE;
-let release: (() => void) | null = null;
+const page = new Scope();
+// While the dialog is open: it holds the page under it.
+let open: Scope | null = null;
 
 const modal = (): HTMLDivElement => byId('update-modal', HTMLDivElement);
 
@@ -44,26 +47,27 @@ function openDialog(): void {
   const notes = byId('update-notes', HTMLParagraphElement);
   notes.textContent = dialog.notes ?? '';
   notes.hidden = dialog.notes === null;
-  if (modal().hidden) {
+  if (open === null) {
     modal().hidden = false;
-    release = holdBackground();
+    open = page.child();
+    open.add(holdBackground());
   }
   byId('update-now', HTMLButtonElement).focus();
 }
 
 // "Later" too: the badge stays and offers the update again.
 function closeDialog(): void {
-  if (modal().hidden) return;
+  if (open === null) return;
   modal().hidden = true;
-  release?.();
-  release = null;
+  open.dispose();
+  open = null;
 }
 
 async function runUpdate(): Promise<void> {
   const started = startUpdate(flow);
   if (started.busy === null) return;
   flow = started.flow;
-  showBusy(shownText(started.busy));
+  const busy = showBusy(shownText(started.busy));
   try {
     const version = await shell.installUpdate((notice) => {
       const step = progressed(flow, notice);
@@ -74,7 +78,7 @@ async function runUpdate(): Promise<void> {
   } catch (e) {
     const failed = updateFailed(flow, errorText(e));
     flow = failed.flow;
-    hideBusy();
+    hideBusy(busy);
     reportFailure(failed.log);
     return;
   }
@@ -82,10 +86,10 @@ async function runUpdate(): Promise<void> {
   shell.restart().catch((e: unknown) => {
     const ended = restartEnded(errorText(e));
     if ('restarted' in ended) {
-      showBusy(shownText(ended.restarted));
+      busy.say(shownText(ended.restarted));
       return;
     }
-    hideBusy();
+    hideBusy(busy);
     reportFailure(ended.failed);
   });
 }
@@ -103,15 +107,15 @@ async function check(): Promise<void> {
 }
 
 export function wireUpdate(): void {
-  byId('hdr-update', HTMLButtonElement).addEventListener('click', () => void runUpdate());
-  byId('update-later', HTMLButtonElement).addEventListener('click', closeDialog);
-  byId('update-now', HTMLButtonElement).addEventListener('click', () => {
+  page.listen(byId('hdr-update', HTMLButtonElement), 'click', () => void runUpdate());
+  page.listen(byId('update-later', HTMLButtonElement), 'click', closeDialog);
+  page.listen(byId('update-now', HTMLButtonElement), 'click', () => {
     closeDialog();
     void runUpdate();
   });
-  modal().addEventListener('click', (ev) => {
+  page.listen(modal(), 'click', (ev) => {
     if (ev.target === ev.currentTarget) closeDialog();
   });
-  hooks.escapeKey.add(closeDialog);
-  window.setTimeout(() => void check(), CHECK_DELAY_MS);
+  page.add(hooks.escapeKey.add(closeDialog));
+  page.timeout(() => void check(), CHECK_DELAY_MS);
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { createTelemFrameRecord, readTelemFrame } from './telem-frame-reader';
+import { createTelemFrameRecord, readTelemFrame } from './telem-frame';
 
 const frame = { adsr: 255, lfo1: -128, lfo2: 127, env: -5, lfo1_phase: 0, lfo2_phase: 254 };
 
