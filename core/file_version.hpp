@@ -1,6 +1,7 @@
 #pragma once
-// One version of a file as the file system describes it, without reading it: writing the file again, or putting
-// another file in its place, gives another version (its size, modification time or inode changes).
+// One version of a file as the file system describes it, without reading it: writing the file again, putting
+// another file in its place, or changing who may read it gives another version (its size, modification time,
+// inode or status change time changes).
 
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +15,7 @@ struct FileVersion {
   std::uint64_t inode = 0;
   std::uint64_t size = 0;
   std::int64_t modified_ns = 0;  // since 1970; negative before it
+  std::int64_t changed_ns = 0;   // the inode's last change (permissions, links, a write)
 
   // Whole milliseconds since 1970; 0 before it.
   std::uint64_t modified_ms() const;

@@ -22,9 +22,9 @@ std::string raw_bytes(const T& value) {
 }
 
 std::string version_key(const FileVersion& version, const StorageKind& kind, TableMethod method) {
-  return with_conversion(
-      raw_bytes(version.device) + raw_bytes(version.inode) + raw_bytes(version.size) + raw_bytes(version.modified_ns),
-      kind, method);
+  return with_conversion(raw_bytes(version.device) + raw_bytes(version.inode) + raw_bytes(version.size) +
+                             raw_bytes(version.modified_ns) + raw_bytes(version.changed_ns),
+                         kind, method);
 }
 
 // A 128-bit XXH3 of the bytes, then the kind and the method: equal keys mean equal inputs to the conversion.

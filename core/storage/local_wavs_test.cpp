@@ -174,6 +174,8 @@ TEST_F(LocalWavs, AChangedFileIsReadAgain) {
          fs::rename(tables() / "other.tmp", tables() / "loop.wav");
        },
        "wavetable 2×2048 → 64×128", 2},
+      {"its permissions changed", [this] { fs::permissions(tables() / "loop.wav", fs::perms::owner_read); },
+       "wavetable 2×2048 → 64×128", 1},
       {"written again, same time, longer",
        [this] { put("loop.wav", text_of(fixture::pcm16_mono_wav(48000, fixture::sine16(100, 48000, 6144))), 1000); },
        "wavetable 3×2048 → 64×128", 2},
