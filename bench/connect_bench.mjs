@@ -77,6 +77,12 @@ try {
   let flow = [];
   const waited = [];  // per connect: the time the page's calls were out, the rest being the page's own work
   for (let i = 0; i < runs; i++) {
+    // Only the flow's calls are its floor: what the last connect started (its slots' names) is over first.
+    await page.waitForFunction(
+      () => window.benchCalls.every((c) => c.answeredAt !== null) && performance.now() - (window.benchCalls.at(-1)?.sentAt ?? 0) > 200,
+      null,
+      { polling: 50, timeout: 20_000 },
+    );
     const { ms, started, shown } = await page.evaluate(
       () =>
         new Promise((resolve) => {

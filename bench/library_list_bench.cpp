@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/library/preset_library.hpp"
@@ -56,23 +58,39 @@ const PresetFolder& folder_of(int count) {
   return *folder;
 }
 
-// Per run: median, least and most, and the median per thousand files.
+// The CPU time of the calling thread, in ms: what a listing costs whatever else the machine runs.
+double thread_cpu_ms() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// "median ms (least-most)" of the runs.
+std::string summary(std::vector<double> ms) {
+  std::ranges::sort(ms);
+  return fmt::format("{:.1f} ms ({:.1f}-{:.1f})", ms[ms.size() / 2], ms.front(), ms.back());
+}
+
+// Per run, wall and CPU time: median, least and most, and the CPU median per thousand files.
 void BM_LibraryList(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const PresetFolder& folder = folder_of(count);
-  std::vector<double> ms;
+  std::vector<double> wall_ms;
+  std::vector<double> cpu_ms;
   for (auto _ : state) {
     const auto begun = std::chrono::steady_clock::now();
+    const double cpu_begun = thread_cpu_ms();
     const auto entries = library_list(folder.app_data());
     if (!entries || entries->size() != static_cast<std::size_t>(count)) state.SkipWithError("not every file listed");
     benchmark::DoNotOptimize(vorlane::Json(entries.value()).dump());
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count());
+    cpu_ms.push_back(thread_cpu_ms() - cpu_begun);
+    wall_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count());
   }
-  std::ranges::sort(ms);
-  const double median = ms[ms.size() / 2];
-  state.counters["median_ms"] = median;
-  state.SetLabel(fmt::format("median {:.1f} ms, {:.1f}-{:.1f} ms over {}; {:.2f} ms per 1000 files", median, ms.front(),
-                             ms.back(), ms.size(), median * 1000 / count));
+  std::ranges::sort(cpu_ms);
+  const double median = cpu_ms[cpu_ms.size() / 2];
+  state.counters["cpu_ms"] = median;
+  state.SetLabel(fmt::format("wall {}, cpu {} over {}; cpu {:.2f} ms per 1000 files", summary(wall_ms), summary(cpu_ms),
+                             cpu_ms.size(), median * 1000 / count));
 }
 
 BENCHMARK(BM_LibraryList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
