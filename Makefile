@@ -46,7 +46,7 @@ test: build-test build-no-window
 bench: build-release
 	cmake --build build/release -j $(JOBS) --target vorlane_benches
 	@for b in build/release/bench/*_bench; do echo "== $$b"; $$b --benchmark_min_warmup_time=0.1 || exit 1; done
-	@echo "== the window (bench/window_bench.sh, $(WINDOW_SOAK_SECONDS) s soak)"
+	@echo "== the window beside an empty page's (bench/window_bench.sh, $(WINDOW_SOAK_SECONDS) s soak)"
 	@bench/window_bench.sh build/release/vorlane-librarian $(WINDOW_SOAK_SECONDS)
 	@echo "== the page over --serve: process start to page ready, Connect to the sound's name in the header (bench/connect_bench.mjs, Chromium)"
 	@VORLANE_APP=$(CURDIR)/build/release/vorlane-librarian node bench/connect_bench.mjs

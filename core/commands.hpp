@@ -42,7 +42,7 @@ struct Context {
   std::shared_ptr<storage::Drive> drive = storage::system_drive();
   // Where the connection diagnosis reads the system's facts.
   diagnosis::SystemRoots system_roots{};
-  // Conversion previews of the local WAV list, kept across calls by the files' contents.
+  // Conversion previews of the local WAV list, kept across calls by the files' versions and contents.
   std::shared_ptr<storage::ConversionCache> previews = std::make_shared<storage::ConversionCache>();
   // Hands a job to the command pool, for a command that shares its work out; the dispatcher fills it in.
   PostJob post = [](std::function<void()>) {};

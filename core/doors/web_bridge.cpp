@@ -378,7 +378,14 @@ std::string error_text(const ErrorCode& ec) {
 void WebBridge::Impl::accept() {
   acceptor.async_accept([this](ErrorCode ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted) return;
-    if (!ec) std::make_shared<HttpSession>(std::move(socket), *this)->read();
+    if (!ec) {
+      // Replies and events are small sends, many a second on one socket: Nagle's algorithm would hold a reply
+      // behind the previous send's delayed acknowledgement for about 40 ms. Loopback never refuses the option;
+      // were it to, the connection would only be slower.
+      ErrorCode ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
+      std::make_shared<HttpSession>(std::move(socket), *this)->read();
+    }
     accept();
   });
 }

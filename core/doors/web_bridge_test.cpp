@@ -1,6 +1,9 @@
 #include "core/doors/web_bridge.hpp"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <set>
@@ -80,6 +83,8 @@ class PageClient {
     ws_.handshake(bridge_host(served.port()), "/ipc?token=" + served.token());
   }
 
+  std::uint16_t local_port() const { return ws_.next_layer().local_endpoint().port(); }
+
   // The next message; none once the bridge has closed the connection.
   std::optional<Json> next() {
     beast::flat_buffer buffer;
@@ -134,6 +139,29 @@ bool eventually(Condition condition) {
   return true;
 }
 
+// The bridge's own end of a connection, found among this process's descriptors by its two ports; -1 when none.
+int accepted_socket(std::uint16_t bridge_port, std::uint16_t client_port) {
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    const int fd = std::stoi(entry.path().filename().string());
+    sockaddr_in local{};
+    sockaddr_in peer{};
+    socklen_t size = sizeof local;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0 || local.sin_family != AF_INET) continue;
+    size = sizeof peer;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0) continue;
+    if (ntohs(local.sin_port) == bridge_port && ntohs(peer.sin_port) == client_port) return fd;
+  }
+  return -1;
+}
+
+// Whether the socket sends small writes at once (TCP_NODELAY); none when it cannot be asked.
+std::optional<bool> sends_at_once(int fd) {
+  int on = 0;
+  socklen_t size = sizeof on;
+  if (getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, &size) != 0) return std::nullopt;
+  return on != 0;
+}
+
 std::string pattern(size_t size) {
   std::string bytes(size, '\0');
   for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + i / 251) % 256);
@@ -185,6 +213,7 @@ class HttpClient {
   }
 
   void close() { socket_.close(); }
+  std::uint16_t local_port() const { return socket_.local_endpoint().port(); }
 
  private:
   asio::io_context io_;
@@ -199,6 +228,23 @@ HttpAnswer round_trip(const Served& served, const std::string& bytes) {
 
 const Json kVersionCall = {{"id", 1}, {"op", "app.version"}, {"args", Json::object()}};
 const Json kVersionReply = {{"id", 1}, {"ok", "0.0.0-test"}};
+
+// A reply must not wait behind the delayed acknowledgement of the event sent before it.
+TEST(WebBridge, AcceptedSocketsSendSmallWritesAtOnce) {
+  Served served;
+  PageClient page(served);
+  ASSERT_EQ(page.call(kVersionCall), kVersionReply);
+  const int page_end = accepted_socket(served.port(), page.local_port());
+  ASSERT_NE(page_end, -1);
+  EXPECT_EQ(sends_at_once(page_end), true) << "the WebSocket";
+
+  HttpClient files(served);
+  files.send("GET /index.html HTTP/1.1\r\nHost: " + bridge_host(served.port()) + "\r\n\r\n");
+  ASSERT_EQ(files.answer().status, 200u);  // and the connection kept open: it asked for no close
+  const int files_end = accepted_socket(served.port(), files.local_port());
+  ASSERT_NE(files_end, -1);
+  EXPECT_EQ(sends_at_once(files_end), true) << "plain HTTP";
+}
 
 TEST(WebBridge, APageThatStopsReadingIsDroppedAndTheOthersAreServed) {
   Served served({.max_backlog_bytes = 16 * 1024});

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <system_error>
 #include <thread>
 
-#include "core/file_bytes.hpp"
-#include "core/library/disk_file.hpp"
+#include "core/file_version.hpp"
 #include "core/library/library.hpp"
 #include "core/storage/apple_double.hpp"
 #include "core/storage/convert.hpp"
@@ -49,15 +49,38 @@ std::vector<fs::path> wav_files_in(const fs::path& folder, std::error_code& ec) 
   return files;
 }
 
+// Timestamps move on in clock ticks, so a file written again within the tick of its version would keep it: a
+// version is trusted only once it is older than any tick.
+constexpr std::int64_t kSettledNs = 1'000'000'000;
+
+bool settled(const FileVersion& version) {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return version.modified_ns < std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() - kSettledNs;
+}
+
 std::optional<LocalWavEntry> list_one(const fs::path& path, ConversionCache& cache, const StorageKind& kind,
-                                      TableMethod method) {
-  const auto bytes = read_file_bytes(path, kWavFileLimit);
-  if (!bytes) return std::nullopt;  // an unreadable file is simply not offered
-  return LocalWavEntry{.file_name = lossy_utf8(path.filename().native()),
-                       .path = path_text(path),
-                       .size = bytes->size(),
-                       .modified_ms = library::modified_ms(path),
-                       .preview = cache.preview(*bytes, kind, method)};
+                                      TableMethod method, const ReadFileBytes& read) {
+  const auto version = file_version(path);
+  if (!version) return std::nullopt;  // an unreadable file is simply not offered
+  LocalWavEntry entry{.file_name = lossy_utf8(path.filename().native()),
+                      .path = path_text(path),
+                      .size = version->size,
+                      .modified_ms = version->modified_ms(),
+                      .preview = {}};
+  if (auto known = cache.find(*version, kind, method)) {
+    entry.preview = std::move(*known);
+    return entry;
+  }
+  const auto bytes = read(path, kWavFileLimit);
+  if (!bytes) return std::nullopt;
+  entry.size = bytes->size();
+  entry.preview = cache.preview(*bytes, kind, method);
+  // Only what was read is remembered for the version: a file changed while it was read gets read again.
+  const auto after = file_version(path);
+  if (after && *after == *version && after->size == bytes->size() && settled(*after)) {
+    cache.remember(*version, kind, method, entry.preview);
+  }
+  return entry;
 }
 
 }  // namespace
@@ -92,7 +115,8 @@ Result<fs::path> local_wav_dir(const Result<fs::path>& app_data_dir, std::string
 
 Result<std::vector<LocalWavEntry>> storage_local_list(const Result<fs::path>& app_data_dir, ConversionCache& cache,
                                                       const PostJob& post, std::string_view kind,
-                                                      const std::optional<std::string>& method) {
+                                                      const std::optional<std::string>& method,
+                                                      const ReadFileBytes& read) {
   const auto known = storage_kind(kind);
   if (!known) return fail(known.error());
   const auto table_method = parse_table_method(method.value_or("auto"));
@@ -107,7 +131,7 @@ Result<std::vector<LocalWavEntry>> storage_local_list(const Result<fs::path>& ap
   // pool, which bounds how many whole files are in memory at once.
   std::vector<std::optional<LocalWavEntry>> listed(files.size());
   share_work(
-      files.size(), [&](std::size_t i) { listed[i] = list_one(files[i], cache, *known, *table_method); }, post,
+      files.size(), [&](std::size_t i) { listed[i] = list_one(files[i], cache, *known, *table_method, read); }, post,
       std::max(std::thread::hardware_concurrency(), 1u) - 1);
 
   std::vector<LocalWavEntry> entries;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <mutex>
+#include <set>
+#include <utility>
+
 #include "core/asio.hpp"
 #include "core/storage/wav_fixture.hpp"
 #include "core/testing/test_folder.hpp"
@@ -112,18 +117,99 @@ TEST_F(LocalWavs, SampleFolderIsCreatedAndListedWithPitch) {
   EXPECT_FALSE(entries[0].preview.converted);
 }
 
-TEST_F(LocalWavs, CacheFollowsTheContentNotTheNameOrTime) {
-  put("loop.wav", kLoop, 1000);
-  const auto first = list();
-  EXPECT_EQ(cache.size(), 1u);
-  EXPECT_EQ(list()[0].preview, first[0].preview);
-  EXPECT_EQ(cache.size(), 1u);
+// The files the list reads whole, by name, from every thread it reads on.
+class ReadCounter {
+ public:
+  ReadFileBytes reader() {
+    return [this](const fs::path& path, std::uint64_t limit) {
+      std::lock_guard lock(mutex_);
+      read_.insert(path.filename().string());
+      return read_file_bytes(path, limit);
+    };
+  }
+  // The names read since the last call.
+  std::set<std::string> take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(read_, {});
+  }
 
-  // Same name, same size class, same time: different bytes must give a fresh preview.
-  put("loop.wav", text_of(fixture::pcm16_mono_wav(48000, fixture::sine16(100, 48000, 6144))), 1000);
-  EXPECT_EQ(list()[0].preview.note, "wavetable 3×2048 → 64×128");
-  // The method is part of the key.
-  EXPECT_EQ(list("slice")[0].preview.note, "sliced 6144smp → 64×128");
+ private:
+  std::mutex mutex_;
+  std::set<std::string> read_;
+};
+
+const std::string kOtherLoop = text_of(fixture::pcm16_mono_wav(48000, fixture::sine16(200, 48000, 4096)));
+
+TEST_F(LocalWavs, AnUnchangedFileIsNotReadAgain) {
+  for (const char* name : {"a.wav", "b.wav", "c.wav"}) put(name, kLoop, 1000);
+  ReadCounter reads;
+  const auto first = storage_local_list(app_data(), cache, post, "table", std::nullopt, reads.reader()).value();
+  EXPECT_EQ(reads.take(), (std::set<std::string>{"a.wav", "b.wav", "c.wav"}));
+  EXPECT_EQ(cache.size(), 1u);  // one content, converted once
+
+  const auto again = storage_local_list(app_data(), cache, post, "table", std::nullopt, reads.reader()).value();
+  EXPECT_EQ(reads.take(), std::set<std::string>{});
+  ASSERT_EQ(again.size(), first.size());
+  for (std::size_t i = 0; i < again.size(); ++i) {
+    EXPECT_EQ(Json(again[i]), Json(first[i])) << i;
+  }
+  // Another method is another conversion: read and converted again.
+  EXPECT_EQ(storage_local_list(app_data(), cache, post, "table", "slice", reads.reader()).value()[0].preview.note,
+            "sliced 4096smp → 64×128");
+  EXPECT_EQ(reads.take().size(), 3u);
+}
+
+TEST_F(LocalWavs, AChangedFileIsReadAgain) {
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::string note;
+    std::size_t conversions;  // remembered contents afterwards
+  } cases[] = {
+      {"written again, same size", [this] { put("loop.wav", kOtherLoop, 2000); }, "wavetable 2×2048 → 64×128", 2},
+      {"touched only", [this] { set_mtime(tables() / "loop.wav", 2000); }, "wavetable 2×2048 → 64×128", 1},
+      {"another file renamed onto it, same size and time",
+       [this] {
+         put("other.tmp", kOtherLoop, 1000);
+         fs::rename(tables() / "other.tmp", tables() / "loop.wav");
+       },
+       "wavetable 2×2048 → 64×128", 2},
+      {"its permissions changed", [this] { fs::permissions(tables() / "loop.wav", fs::perms::owner_read); },
+       "wavetable 2×2048 → 64×128", 1},
+      {"written again, same time, longer",
+       [this] { put("loop.wav", text_of(fixture::pcm16_mono_wav(48000, fixture::sine16(100, 48000, 6144))), 1000); },
+       "wavetable 3×2048 → 64×128", 2},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(tables());
+    ConversionCache cache;
+    put("loop.wav", kLoop, 1000);
+    ReadCounter reads;
+    const auto before = storage_local_list(app_data(), cache, post, "table", std::nullopt, reads.reader()).value();
+    reads.take();
+    c.change();
+    const auto after = storage_local_list(app_data(), cache, post, "table", std::nullopt, reads.reader()).value();
+    EXPECT_EQ(reads.take(), std::set<std::string>{"loop.wav"}) << c.what;
+    ASSERT_EQ(after.size(), 1u) << c.what;
+    EXPECT_EQ(after[0].preview.note, c.note) << c.what;
+    EXPECT_EQ(after[0].size, fs::file_size(tables() / "loop.wav")) << c.what;
+    EXPECT_EQ(cache.size(), c.conversions) << c.what;
+    // What the cache answers is what a fresh listing of the file gives.
+    ConversionCache fresh;
+    EXPECT_EQ(Json(after[0]), Json(storage_local_list(app_data(), fresh, post, "table", std::nullopt).value()[0]))
+        << c.what;
+  }
+}
+
+TEST_F(LocalWavs, AFileWrittenJustNowIsReadAtEveryListingUntilItSettles) {
+  fs::create_directories(tables());
+  write_file(tables() / "fresh.wav", kLoop);  // its time is now
+  ReadCounter reads;
+  for (int listing = 0; listing < 2; ++listing) {
+    ASSERT_EQ(storage_local_list(app_data(), cache, post, "table", std::nullopt, reads.reader()).value().size(), 1u);
+    EXPECT_EQ(reads.take(), std::set<std::string>{"fresh.wav"}) << listing;
+  }
+  EXPECT_EQ(cache.size(), 1u);  // read again, but not converted again
 }
 
 TEST(ConversionCache, StaysWithinItsCapacity) {
