@@ -5,7 +5,7 @@
 import { errorText } from '../error-text';
 import { isPickerOpen, setPickerStatus } from '../library';
 import { auditioningText } from '../library/picker';
-import type { PresetMeta } from '../library/records';
+import type { PresetMeta } from '../preset';
 import { shownText } from '../common/text';
 import { isUnsaved, workingImage } from '../preset';
 import { writeBackSnapshot } from '../editor';

@@ -3,7 +3,6 @@
 
 import { byId } from '../dom';
 import { element, paintChip } from '../library/row-parts';
-import { cachedMeta } from '../library';
 import { shownText } from '../common/text';
 import { oledCssColor } from '../mirror/oled-color';
 import { presetColor, workingImage } from '../preset';
@@ -63,7 +62,7 @@ export function drawPanel(actions: PanelActions): void {
   band.hidden = table === null || ui.editBuffer === null;
   byId('bank-bypass', HTMLSpanElement).hidden = !ui.bypassed || band.hidden;
   if (table === null) return;
-  const grid = bankGrid({ table, meta: cachedMeta, lit: lit(), playingBank, target });
+  const grid = bankGrid({ table, meta: (slot) => ui.slotMetas.get(slot), lit: lit(), playingBank, target });
   const parts: HTMLElement[] = [element('span', 'bank-corner')];
   leds.clear();
   for (const head of grid.heads) {

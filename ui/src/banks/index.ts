@@ -4,11 +4,11 @@
 
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
-import { cachedMeta, cacheMeta, onSlotChange, openPicker } from '../library';
+import { openPicker } from '../library';
 import { readInOrder } from '../library/ordered-reads';
 import { readMeta } from '../library/slot-reads';
 import { hooks, log, reportFailure } from '../shell';
-import { onUiChange, setBankAssign, ui } from '../state';
+import { onSlotChange, onUiChange, setBankAssign, setSlotMeta, ui } from '../state';
 import { t } from '../strings';
 import { auditionBusy, auditionHeard, auditionSlot, forgetAudition, pickerClosed } from './audition-run';
 import { afterWrite, assignWrite, type BankAssign, type BankWrite, bankLetter, bankSwitchWrite, missingMetas } from './bank-table';
@@ -32,10 +32,10 @@ async function write(table: BankAssign, w: BankWrite): Promise<boolean> {
 
 // Names of the assigned slots not read yet, in order; the first failure stops.
 async function readMissingMetas(table: BankAssign): Promise<void> {
-  const failure = await readInOrder(missingMetas(table, (s) => cachedMeta(s) !== undefined), {
+  const failure = await readInOrder(missingMetas(table, (s) => ui.slotMetas.has(s)), {
     read: (slot) => readMeta(slot, 1),
     take: (slot, meta) => {
-      cacheMeta(slot, meta);
+      setSlotMeta(slot, meta);
     },
   });
   if (failure !== null) log(`preset_meta_read ${failure.slot} failed: ${errorText(failure.error)}`);
@@ -68,7 +68,7 @@ function assign(bank: number, fs: Footswitch, redraw: () => void): void {
     action: async (meta) => {
       const table = ui.bankAssign;
       if (table === null) return;
-      cacheMeta(meta.slot, meta);
+      setSlotMeta(meta.slot, meta);
       if (await write(table, assignWrite(table, bank, fs, meta.slot))) {
         log(`BANK_ASSIGN_WRITE OK bank=${bankLetter(bank)} fs=${fs} slot=${meta.slot}`);
       }

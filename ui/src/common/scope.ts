@@ -15,6 +15,11 @@ export class Scope {
     return !this.done;
   }
 
+  // How many undo steps it holds: a timer or frame that has fired, or a child disposed, holds none.
+  get held(): number {
+    return this.disposers.length;
+  }
+
   add(dispose: Disposer): Disposer {
     if (this.done) {
       dispose();
@@ -57,11 +62,16 @@ export class Scope {
     this.add(emitter.on(event, listener));
   }
 
+  // A page redraws and re-arms for its whole life: a timer that has fired lets go of its undo step.
   timeout(fn: () => void, ms: number): Disposer {
-    const id = setTimeout(fn, ms);
-    return this.add(() => {
+    const id = setTimeout(() => {
+      this.drop(off);
+      fn();
+    }, ms);
+    const off = this.add(() => {
       clearTimeout(id);
     });
+    return off;
   }
 
   interval(fn: () => void, ms: number): Disposer {
@@ -72,10 +82,14 @@ export class Scope {
   }
 
   frame(fn: (time: number) => void): Disposer {
-    const id = requestAnimationFrame(fn);
-    return this.add(() => {
+    const id = requestAnimationFrame((time) => {
+      this.drop(off);
+      fn(time);
+    });
+    const off = this.add(() => {
       cancelAnimationFrame(id);
     });
+    return off;
   }
 
   // A scope that this one disposes with itself; disposing the child earlier takes it off this one's list.
@@ -85,9 +99,14 @@ export class Scope {
       c.dispose();
     });
     c.add(() => {
-      this.disposers = this.disposers.filter((d) => d !== off);
+      this.drop(off);
     });
     return c;
+  }
+
+  private drop(disposer: Disposer): void {
+    const at = this.disposers.lastIndexOf(disposer);
+    if (at !== -1) this.disposers.splice(at, 1);
   }
 
   dispose(): void {

@@ -8,14 +8,14 @@ import { errorText } from '../error-text';
 import { invoke } from '../ipc';
 import { pauseStreams } from '../shell';
 import { required, type DeviceInfo } from '../shell/records';
-import { onUiChange } from '../state';
+import type { Scope } from '../common/scope';
+import { setSlotImage, setSlotMeta, uiEvents } from '../state';
 import { type BackupCheck, checkBackup } from './backup-check';
 import { backupStamp } from './backup-name';
 import { codec } from './codec';
 import { backupSet, manifestSlots, type SlotRead } from './manifest';
 import { readInOrder } from './ordered-reads';
 import { parseBackupFiles } from './records';
-import { cacheImage, cacheMeta } from './slot-cache';
 import { readImage, readMeta } from './slot-reads';
 
 const READ_TRIES = 3;
@@ -29,16 +29,16 @@ export interface BackupResult {
 // The manifest names the pedal most recently read since start-up, also after it went away.
 let lastDevice: DeviceInfo | null = null;
 
-export function rememberDevices(): void {
-  onUiChange((s) => {
+export function rememberDevices(scope: Scope): void {
+  scope.on(uiEvents, 'change', (s) => {
     if (s.deviceInfo !== null) lastDevice = s.deviceInfo;
   });
 }
 
 async function readSlot(slot: number): Promise<SlotRead> {
   const [meta, image] = await Promise.all([readMeta(slot, READ_TRIES), readImage(slot, READ_TRIES)]);
-  cacheMeta(slot, meta);
-  cacheImage(slot, image);
+  setSlotMeta(slot, meta);
+  setSlotImage(slot, image);
   return { slot, image, exists: meta.exists };
 }
 

@@ -1,5 +1,6 @@
 // The BACKUPS band: "Backup all slots" with its status, and the list of backup sets with Restore… and Delete….
 
+import { Runs, type Scope } from '../common/scope';
 import { byId } from '../dom';
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
@@ -31,9 +32,15 @@ interface SetRow {
 export class BackupsBand {
   private running = false;
   private rows: SetRow[] = [];
+  // Each listing's rows and their buttons; a newer listing replaces them.
+  private readonly listings: Runs;
 
-  constructor(private readonly hooks: BackupsHooks) {
-    byId('backup-all', HTMLButtonElement).addEventListener('click', () => void this.backupAll());
+  constructor(
+    scope: Scope,
+    private readonly hooks: BackupsHooks,
+  ) {
+    this.listings = new Runs(scope);
+    scope.listen(byId('backup-all', HTMLButtonElement), 'click', () => void this.backupAll());
   }
 
   // Backup all and Restore… need a synced pedal.
@@ -44,6 +51,7 @@ export class BackupsBand {
   }
 
   async list(): Promise<void> {
+    const run = this.listings.start();
     let sets: BackupInfo[];
     try {
       sets = required(parseBackupList(await invoke('backup_list')));
@@ -51,19 +59,20 @@ export class BackupsBand {
       log(`backup_list failed: ${errorText(e)}`);
       return;
     }
-    this.rows = sets.map((set) => this.row(set));
+    if (!run.live) return;
+    this.rows = sets.map((set) => this.row(run, set));
     const list = byId('backup-list', HTMLDivElement);
     list.replaceChildren(...this.rows.map((row) => row.el));
     if (sets.length === 0) list.append(element('p', 'list-empty', '—'));
     this.refreshButtons();
   }
 
-  private row(set: BackupInfo): SetRow {
+  private row(run: Scope, set: BackupInfo): SetRow {
     const el = element('div', 'backup-row');
     const restore = element('button', 'backup-restore', 'Restore…');
     restore.type = 'button';
     restore.title = t('bak.restore.title');
-    restore.addEventListener('click', () => {
+    run.listen(restore, 'click', () => {
       this.hooks.restore(set);
     });
     const remove = element('button', 'backup-delete', 'Delete…');
@@ -73,7 +82,7 @@ export class BackupsBand {
       remove.textContent = removal.armed ? t('confirm.delete') : 'Delete…';
       remove.classList.toggle('armed', removal.armed);
     });
-    remove.addEventListener('click', () => {
+    run.listen(remove, 'click', () => {
       if (removal.press()) void this.remove(set.dir_name);
     });
     const name = element('span', 'backup-name', set.dir_name);

@@ -1,17 +1,18 @@
 // The DEVICE SLOTS pane: the 128 slots read in order with their badges and sync marks, the search, Refresh
-// and the selected slot.
+// and the selected slot. A listing belongs to the connection it started on: a new one, or the pedal going, ends
+// it, so a reconnect lists afresh.
 
+import { Runs, type Scope } from '../common/scope';
 import { byId } from '../dom';
 import { errorText } from '../error-text';
 import { log } from '../shell';
-import { ui } from '../state';
+import { setSlotMeta, ui } from '../state';
 import { t } from '../strings';
 import { type Row, RowList } from './row-list';
 import { badge, slotRowElement } from './row-parts';
 import { allSlots, readInOrder } from './ordered-reads';
-import type { PresetMeta } from './records';
+import type { PresetMeta } from '../preset';
 import { setText } from '../common/text';
-import { cacheMeta, cachedMeta } from './slot-cache';
 import { readMeta } from './slot-reads';
 import { slotRow } from './slot-row';
 import { SLOT_COUNT, slotListFailed, slotListing } from './status-texts';
@@ -29,30 +30,46 @@ export interface DevicePaneHooks {
 
 export class DevicePane {
   private readonly list: RowList;
+  private readonly listings: Runs;
   private listingNow = false;
   private marks: ReadonlyMap<number, SyncMark> = new Map();
+  // What the rows show: once the pedal has gone they stay as last read, and a redraw takes its badges off.
+  private readonly drawn = new Map<number, PresetMeta>();
 
-  constructor(private readonly hooks: DevicePaneHooks) {
-    this.list = new RowList(byId('slot-list', HTMLDivElement), {
+  constructor(
+    scope: Scope,
+    private readonly hooks: DevicePaneHooks,
+  ) {
+    this.listings = new Runs(scope);
+    this.list = new RowList(scope, byId('slot-list', HTMLDivElement), {
       onSelect: () => {
         hooks.onSelect();
       },
     });
     const search = byId('slot-search', HTMLInputElement);
-    search.addEventListener('input', () => {
+    scope.listen(search, 'input', () => {
       this.list.filter(search.value);
     });
-    byId('slots-refresh', HTMLButtonElement).addEventListener('click', () => void this.listAll());
+    scope.listen(byId('slots-refresh', HTMLButtonElement), 'click', () => void this.listAll());
   }
 
   get listing(): boolean {
     return this.listingNow;
   }
 
+  // The connection ended: a listing still running stops where it is.
+  stop(): void {
+    if (!this.listingNow) return;
+    this.listings.stop();
+    this.listingNow = false;
+    setText(byId('slots-status', HTMLSpanElement), '');
+    this.hooks.onListing();
+  }
+
   // The selected slot as last read.
   get selected(): PresetMeta | null {
     const key = this.list.selected;
-    return key === null ? null : (cachedMeta(Number(key)) ?? null);
+    return key === null ? null : (ui.slotMetas.get(Number(key)) ?? null);
   }
 
   clearSelection(): void {
@@ -66,9 +83,11 @@ export class DevicePane {
 
   // After a connect and on Refresh: every slot in order; a name that cannot be read stops the listing.
   async listAll(): Promise<void> {
-    if (this.listingNow || ui.editBuffer === null) return;
+    if (ui.editBuffer === null) return;
+    const run = this.listings.start();
     this.listingNow = true;
     this.list.setRows([]);
+    this.drawn.clear();
     this.hooks.onSelect();
     this.hooks.onListing();
     const status = byId('slots-status', HTMLSpanElement);
@@ -81,10 +100,13 @@ export class DevicePane {
           setText(status, slotListing(slot));
         },
         take: (slot, meta) => {
-          cacheMeta(slot, meta);
+          this.drawn.set(slot, meta);
+          setSlotMeta(slot, meta);
           this.list.append(this.row(slot, meta));
         },
+        live: () => run.live,
       });
+      if (!run.live) return;
       if (failure !== null) {
         const text = errorText(failure.error);
         setText(status, slotListFailed(failure.slot));
@@ -96,15 +118,20 @@ export class DevicePane {
       this.list.filter(byId('slot-search', HTMLInputElement).value);
       setText(status, t('lib.slots', { n: SLOT_COUNT }));
     } finally {
-      this.listingNow = false;
-      this.hooks.onListing();
+      if (run.live) {
+        this.listings.stop();
+        this.listingNow = false;
+        this.hooks.onListing();
+      }
     }
   }
 
   // A slot read again elsewhere: its row follows.
   slotChanged(slot: number): void {
-    const meta = cachedMeta(slot);
-    if (meta && this.list.has(String(slot))) this.list.replace(this.row(slot, meta));
+    const meta = ui.slotMetas.get(slot) ?? this.drawn.get(slot);
+    if (meta === undefined || !this.list.has(String(slot))) return;
+    this.drawn.set(slot, meta);
+    this.list.replace(this.row(slot, meta));
   }
 
   // The badges and sync marks depend on the current slot, the bank table, the library and the sound's edits.

@@ -1,6 +1,7 @@
 // The LIBRARY pane: the library's presets with their search, Refresh, Open folder and "＋ Save current", and the
 // actions on the selected entry (its name box, Rename, Duplicate, Load, Delete…).
 
+import type { Scope } from '../common/scope';
 import { byId } from '../dom';
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
@@ -11,16 +12,15 @@ import { t } from '../strings';
 import { ArmedPress } from '../common/two-press';
 import { codec } from './codec';
 import { libraryRow } from './library-row';
-import { fileNameOf, libraryEntries, listLibrary, onLibraryListed } from './library-store';
+import { fileNameOf, libraryEntries, libraryEvents, listLibrary } from './library-store';
 import { saveCurrent } from './library-saves';
 import { fileNameSeed } from './preset-codec';
 import type { LibraryEntry } from './records';
 import { renameCall } from './rename';
 import { RowList } from './row-list';
 import { libraryRowElement } from './row-parts';
-import { shownText } from '../common/text';
+import { keyed, shownText } from '../common/text';
 import { LIST_FAILED } from './status-texts';
-import { keyed } from '../common/text';
 
 export interface LibraryPaneHooks {
   // The user chose another entry, or the selection went with a new list.
@@ -48,41 +48,44 @@ export class LibraryPane {
     this.drawDelete();
   });
 
-  constructor(private readonly hooks: LibraryPaneHooks) {
-    this.list = new RowList(el.list(), {
+  constructor(
+    scope: Scope,
+    private readonly hooks: LibraryPaneHooks,
+  ) {
+    this.list = new RowList(scope, el.list(), {
       onSelect: () => {
         this.selectionChanged();
         hooks.onSelect();
       },
       onActivate: () => void this.load(),
     });
-    onLibraryListed((failure) => {
+    scope.on(libraryEvents, 'listed', (failure) => {
       this.listed(failure);
     });
-    el.search().addEventListener('input', () => {
+    scope.listen(el.search(), 'input', () => {
       this.list.filter(el.search().value);
     });
-    byId('lib-refresh', HTMLButtonElement).addEventListener('click', () => void listLibrary());
-    byId('lib-reveal', HTMLButtonElement).addEventListener('click', () => {
+    scope.listen(byId('lib-refresh', HTMLButtonElement), 'click', () => void listLibrary());
+    scope.listen(byId('lib-reveal', HTMLButtonElement), 'click', () => {
       invoke('library_reveal').catch((e: unknown) => {
         reportFailure(`library_reveal failed: ${errorText(e)}`);
       });
     });
-    el.save().addEventListener('click', () => void saveCurrent());
+    scope.listen(el.save(), 'click', () => void saveCurrent());
     const name = el.name();
-    name.addEventListener('input', () => {
+    scope.listen(name, 'input', () => {
       const filtered = filterNameInput(name.value, name.selectionStart ?? name.value.length);
       if (filtered.value === name.value) return;
       name.value = filtered.value;
       name.setSelectionRange(filtered.caret, filtered.caret);
     });
-    name.addEventListener('keydown', (ev) => {
+    scope.listen(name, 'keydown', (ev) => {
       if (ev.key === 'Enter') void this.rename();
     });
-    el.rename().addEventListener('click', () => void this.rename());
-    el.duplicate().addEventListener('click', () => void this.duplicate());
-    el.load().addEventListener('click', () => void this.load());
-    el.remove().addEventListener('click', () => {
+    scope.listen(el.rename(), 'click', () => void this.rename());
+    scope.listen(el.duplicate(), 'click', () => void this.duplicate());
+    scope.listen(el.load(), 'click', () => void this.load());
+    scope.listen(el.remove(), 'click', () => {
       if (this.removal.press()) void this.remove();
     });
   }

@@ -1,7 +1,7 @@
 // The slot picker's footer and dimming (Save As from the header, Assign from a bank cell).
 
 import { listName } from './preset-codec';
-import type { PresetMeta } from './records';
+import type { PresetMeta } from '../preset';
 import { keyed, type UiText } from '../common/text';
 
 export interface PickerOptions {

@@ -1,6 +1,7 @@
 // The restore dialog of one backup set: its slots with what can be written back, "Restore slot" for the chosen
 // one and "Restore ALL…" (two presses) for every restorable slot, after a backup of what they hold now.
 
+import { Runs, type Scope } from '../common/scope';
 import { byId } from '../dom';
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
@@ -26,7 +27,7 @@ import { RowList } from './row-list';
 import { chip, element } from './row-parts';
 import { beforeRestoreSuffix, safetyBackup } from './safety-backup';
 import { setText, shownText, shownTexts } from '../common/text';
-import { slotWritten } from './slot-cache';
+import { slotWritten } from './slot-reads';
 import { readFailed } from './status-texts';
 
 const el = {
@@ -50,27 +51,31 @@ export class RestoreDialog {
   private rows: RestoreRow[] = [];
   private dirName = '';
   private running = false;
-  private release: (() => void) | null = null;
-  // Each opening; a read that answers after a newer opening or a close is dropped.
-  private generation = 0;
+  // Each opening holds the background and its read; a read that answers after a newer opening or a close is
+  // dropped.
+  private readonly openings: Runs;
   private readonly all = new ArmedPress(() => {
     this.drawButtons();
   });
 
-  constructor(private readonly hooks: RestoreHooks) {
-    this.list = new RowList(el.list(), {
+  constructor(
+    scope: Scope,
+    private readonly hooks: RestoreHooks,
+  ) {
+    this.openings = new Runs(scope);
+    this.list = new RowList(scope, el.list(), {
       onSelect: () => {
         this.selectionChanged();
       },
     });
-    el.write().addEventListener('click', () => void this.restoreOne());
-    el.all().addEventListener('click', () => {
+    scope.listen(el.write(), 'click', () => void this.restoreOne());
+    scope.listen(el.all(), 'click', () => {
       if (this.all.press()) void this.restoreAll();
     });
-    el.cancel().addEventListener('click', () => {
+    scope.listen(el.cancel(), 'click', () => {
       this.close();
     });
-    el.modal().addEventListener('click', (ev) => {
+    scope.listen(el.modal(), 'click', (ev) => {
       if (ev.target === ev.currentTarget) this.close();
     });
   }
@@ -80,7 +85,7 @@ export class RestoreDialog {
   }
 
   async open(set: BackupInfo): Promise<void> {
-    const mine = ++this.generation;
+    const opening = this.openings.start();
     this.dirName = set.dir_name;
     this.rows = [];
     this.list.setRows([]);
@@ -89,22 +94,20 @@ export class RestoreDialog {
     setText(el.status(), '');
     el.cancel().textContent = 'Cancel';
     this.selectionChanged();
-    if (el.modal().hidden) {
-      el.modal().hidden = false;
-      this.release = holdBackground();
-    }
+    el.modal().hidden = false;
+    opening.add(holdBackground());
     el.cancel().focus();
     const slots = manifestSlots(set.manifest);
     let files;
     try {
       files = required(parseBackupFiles(await invoke('backup_read', { dirName: set.dir_name })));
     } catch (e) {
-      if (mine !== this.generation) return;
+      if (!opening.live) return;
       setText(el.status(), readFailed(errorText(e)));
       log(`backup_read failed: ${errorText(e)}`);
       return;
     }
-    if (mine !== this.generation) return;
+    if (!opening.live) return;
     this.rows = restoreRows(slots, files);
     setText(el.status(), t('restore.pick'));
     this.list.setRows(this.rows.map((row, i) => ({ key: String(i), el: rowElement(row), selectable: row.state === 'ready' })));
@@ -115,12 +118,10 @@ export class RestoreDialog {
   // Cancel, Close, Escape and a click on the dimmed background; not while slots are being written.
   close(): void {
     if (this.running || el.modal().hidden) return;
-    this.generation++;
+    this.openings.stop();
     this.list.select(null);
     this.all.disarm();
     el.modal().hidden = true;
-    this.release?.();
-    this.release = null;
   }
 
   private get chosen(): RestoreRow | null {

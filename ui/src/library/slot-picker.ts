@@ -3,20 +3,20 @@
 // options: saving into the library instead, auditioning, a close hook and a bank target (the grid above stays
 // in view and previews the choice).
 
+import { Runs, type Scope } from '../common/scope';
 import { byId } from '../dom';
 import { errorText } from '../error-text';
 import { holdBackground, log } from '../shell';
-import { ui } from '../state';
+import { setSlotMeta, ui } from '../state';
 import { t } from '../strings';
 import { ArmedPress } from '../common/two-press';
 import { overwriteLoaded, saveCurrent } from './library-saves';
 import { CLOSE_AFTER_SAVE_MS, dimTop, overwriteFileLabel, pickerButtons, SAVE_FAILED, SAVED } from './picker';
 import { allSlots, readInOrder } from './ordered-reads';
-import type { PresetMeta } from './records';
+import type { PresetMeta } from '../preset';
 import { RowList } from './row-list';
 import { slotRowElement } from './row-parts';
 import { setText, shownText } from '../common/text';
-import { cacheMeta, cachedMeta } from './slot-cache';
 import { readMeta } from './slot-reads';
 import { slotRow } from './slot-row';
 import { pickerLoadFailed, pickerLoading } from './status-texts';
@@ -56,16 +56,16 @@ const el = {
 
 let request: PickerRequest | null = null;
 let list: RowList | null = null;
-let release: (() => void) | null = null;
-// Each opening and each close; a listing of an older one stops.
-let generation = 0;
+// Each opening holds the background, its listing and its save's close; closing ends them.
+let openings: Runs | null = null;
+let opening: Scope | null = null;
 // The file the Overwrite button names, fixed at opening.
 let overwriteFile: string | null = null;
 let saveDone = false;
 const overwritePress = new ArmedPress(drawOverwrite);
 
 const rows = (): RowList => {
-  list ??= new RowList(el.list(), { onSelect: selectionChanged, onActivate: () => void write() });
+  if (list === null) throw new Error('the slot picker is not wired');
   return list;
 };
 
@@ -73,7 +73,7 @@ export const isPickerOpen = (): boolean => !el.modal().hidden;
 
 const chosen = (): PresetMeta | null => {
   const key = rows().selected;
-  return key === null ? null : (cachedMeta(Number(key)) ?? null);
+  return key === null ? null : (ui.slotMetas.get(Number(key)) ?? null);
 };
 
 // The status line under the title (the audition writes its own there).
@@ -96,19 +96,19 @@ function selectionChanged(): void {
   request?.bankTarget?.preview(meta);
 }
 
-async function listSlots(mine: number): Promise<void> {
+async function listSlots(run: Scope): Promise<void> {
   const failure = await readInOrder(allSlots(), {
     read: (slot) => readMeta(slot, 1),
     waiting: (slot) => {
-      if (mine === generation) setPickerStatus(pickerLoading(slot));
+      setPickerStatus(pickerLoading(slot));
     },
     take: (slot, meta) => {
-      cacheMeta(slot, meta);
+      setSlotMeta(slot, meta);
       rows().append({ key: String(slot), el: slotRowElement(slotRow(meta, ui.currentSlot, ui.bankAssign)), selectable: true });
     },
-    live: () => mine === generation,
+    live: () => run.live,
   });
-  if (mine !== generation) return;
+  if (!run.live) return;
   if (failure !== null) {
     setPickerStatus(pickerLoadFailed(failure.slot));
     log(`preset_meta_read ${failure.slot} failed: ${errorText(failure.error)}`);
@@ -120,7 +120,9 @@ async function listSlots(mine: number): Promise<void> {
 export function openPicker(r: PickerRequest): void {
   if (isPickerOpen()) close(null);
   request = r;
-  const mine = ++generation;
+  if (openings === null) throw new Error('the slot picker is not wired');
+  const run = openings.start();
+  opening = run;
   const buttons = pickerButtons({
     offerLibrary: r.offerLibrary === true,
     loadedFile: ui.loadedLibraryFile,
@@ -147,20 +149,19 @@ export function openPicker(r: PickerRequest): void {
   modal.style.top = `${top}px`;
   modal.classList.toggle('below-grid', r.bankTarget !== undefined);
   modal.hidden = false;
-  release = holdBackground();
+  run.add(holdBackground());
   el.list().focus();
-  void listSlots(mine);
+  void listSlots(run);
 }
 
 function close(picked: PresetMeta | null): void {
   if (!isPickerOpen()) return;
-  generation++;
+  openings?.stop();
+  opening = null;
   const r = request;
   request = null;
   overwritePress.disarm();
   el.modal().hidden = true;
-  release?.();
-  release = null;
   rows().setRows([]);
   r?.onClose?.(picked);
 }
@@ -190,10 +191,11 @@ async function audition(): Promise<void> {
 
 // "Saved ✓" and the close 700 ms later; "save failed" leaves the button to be pressed again.
 async function saveInto(button: HTMLButtonElement, save: () => Promise<boolean>): Promise<void> {
-  const mine = generation;
+  const run = opening;
+  if (run === null) return;
   button.disabled = true;
   const saved = await save();
-  if (mine !== generation) return;
+  if (!run.live) return;
   button.disabled = false;
   if (!saved) {
     button.textContent = SAVE_FAILED;
@@ -201,20 +203,22 @@ async function saveInto(button: HTMLButtonElement, save: () => Promise<boolean>)
   }
   saveDone = true;
   button.textContent = SAVED;
-  setTimeout(() => {
-    if (mine === generation) close(null);
+  run.timeout(() => {
+    close(null);
   }, CLOSE_AFTER_SAVE_MS);
 }
 
-export function wirePicker(): void {
-  el.write().addEventListener('click', () => void write());
-  el.audition().addEventListener('click', () => void audition());
-  el.cancel().addEventListener('click', cancelPicker);
-  el.modal().addEventListener('click', (ev) => {
+export function wirePicker(scope: Scope): void {
+  openings = new Runs(scope);
+  list = new RowList(scope, el.list(), { onSelect: selectionChanged, onActivate: () => void write() });
+  scope.listen(el.write(), 'click', () => void write());
+  scope.listen(el.audition(), 'click', () => void audition());
+  scope.listen(el.cancel(), 'click', cancelPicker);
+  scope.listen(el.modal(), 'click', (ev) => {
     if (ev.target === ev.currentTarget) cancelPicker();
   });
-  el.toLibrary().addEventListener('click', () => void saveInto(el.toLibrary(), saveCurrent));
-  el.overwriteLib().addEventListener('click', () => {
+  scope.listen(el.toLibrary(), 'click', () => void saveInto(el.toLibrary(), saveCurrent));
+  scope.listen(el.overwriteLib(), 'click', () => {
     const file = overwriteFile;
     if (file === null || !overwritePress.press()) return;
     void saveInto(el.overwriteLib(), () => overwriteLoaded(file));

@@ -1,12 +1,13 @@
 // Reading one slot from the pedal, with the retries the page's runs allow: a failed read is logged and tried again
-// 150 ms later, and the last failure's text is what the caller reports.
+// 150 ms later, and the last failure's text is what the caller reports. A written slot is read again here too.
 
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
 import { log } from '../shell';
 import { required } from '../shell/records';
+import { setSlotMeta, setSlotWritten } from '../state';
 import type { Image } from './preset-codec';
-import { parsePresetMeta, parsePresetRead, type PresetMeta } from './records';
+import { parsePresetMeta, parsePresetRead, type PresetMeta } from '../preset';
 
 const RETRY_MS = 150;
 
@@ -32,3 +33,18 @@ export const readMeta = (slot: number, tries: number): Promise<PresetMeta> =>
 
 export const readImage = (slot: number, tries: number): Promise<Image> =>
   withTries(`preset_read ${slot}`, tries, async () => required(parsePresetRead(await invoke('preset_read', { slot }))).vps);
+
+// A slot was written (here or by the editor): its image is no longer known, its meta is read again unless the
+// writer read it already. Gives the new meta, or null when the read failed (logged).
+export async function slotWritten(slot: number, known: PresetMeta | null = null): Promise<PresetMeta | null> {
+  setSlotWritten(slot, known);
+  if (known !== null) return known;
+  try {
+    const meta = await readMeta(slot, 2);
+    setSlotMeta(slot, meta);
+    return meta;
+  } catch (e) {
+    log(`preset_meta_read ${slot} failed: ${errorText(e)}`);
+    return null;
+  }
+}

@@ -3,7 +3,7 @@
 import type { BankAssign } from '../banks/bank-table';
 import { type Badge, slotBadges } from './badges';
 import { EMPTY_SLOT, listName, slotNumber } from './preset-codec';
-import type { PresetMeta } from './records';
+import type { PresetMeta } from '../preset';
 
 export interface SlotRow {
   readonly slot: number;

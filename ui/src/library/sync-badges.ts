@@ -5,7 +5,6 @@ import { ui } from '../state';
 import type { Badge } from './badges';
 import { codec } from './codec';
 import type { LibraryEntry } from './records';
-import { cachedImages, cachedMetas } from './slot-cache';
 import { type SyncStatus, syncStatuses } from './sync-status';
 import { keyed } from '../common/text';
 
@@ -31,7 +30,7 @@ export interface SyncMark {
 
 export function syncMarks(library: readonly LibraryEntry[]): Map<number, SyncMark> {
   const statuses = syncStatuses(
-    { metas: cachedMetas(), images: cachedImages(), library, editedSlot: editedSlot() },
+    { metas: ui.slotMetas.values(), images: ui.slotImages, library, editedSlot: editedSlot() },
     codec,
   );
   return new Map([...statuses].map(([slot, status]) => [slot, { status, badge: BADGES[status] }]));

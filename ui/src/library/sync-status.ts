@@ -8,7 +8,8 @@
 // has read (a backup reads them all) and drops a slot's image whenever it writes that slot.
 
 import type { Image, PresetCodec } from './preset-codec';
-import type { LibraryEntry, PresetMeta } from './records';
+import type { PresetMeta } from '../preset';
+import type { LibraryEntry } from './records';
 
 export type SyncStatus = 'edited' | 'same' | 'differs' | 'unchecked' | 'none';
 

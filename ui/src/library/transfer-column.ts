@@ -1,21 +1,22 @@
 // The action column between the panes: "→ Library" copies the selected slot into the library, "← Slot" (two
 // presses) writes the selected library preset into the selected slot, after a backup of what the slot held.
 
+import type { Scope } from '../common/scope';
 import { byId } from '../dom';
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
 import { log, reportFailure } from '../shell';
-import { ui } from '../state';
+import { setSlotImage, ui } from '../state';
 import { t } from '../strings';
 import { ArmedPress } from '../common/two-press';
 import { codec } from './codec';
 import { listLibrary } from './library-store';
 import { fileNameSeed } from './preset-codec';
-import type { LibraryEntry, PresetMeta } from './records';
+import type { PresetMeta } from '../preset';
+import type { LibraryEntry } from './records';
 import { beforeSlotSuffix, safetyBackup } from './safety-backup';
 import { setText, shownText } from '../common/text';
-import { cacheImage, slotWritten } from './slot-cache';
-import { readImage } from './slot-reads';
+import { readImage, slotWritten } from './slot-reads';
 import { transferView } from './transfer';
 
 const READ_TRIES = 3;
@@ -34,9 +35,12 @@ export class TransferColumn {
   });
   private busy = false;
 
-  constructor(private readonly selection: TransferSelection) {
-    byId('xfer-to-lib', HTMLButtonElement).addEventListener('click', () => void this.copyToLibrary());
-    byId('xfer-to-slot', HTMLButtonElement).addEventListener('click', () => {
+  constructor(
+    scope: Scope,
+    private readonly selection: TransferSelection,
+  ) {
+    scope.listen(byId('xfer-to-lib', HTMLButtonElement), 'click', () => void this.copyToLibrary());
+    scope.listen(byId('xfer-to-slot', HTMLButtonElement), 'click', () => {
       if (this.toSlot.press()) void this.writeToSlot();
     });
   }
@@ -85,7 +89,7 @@ export class TransferColumn {
       if (meta === null) return;
       try {
         const image = await readImage(meta.slot, READ_TRIES);
-        cacheImage(meta.slot, image);
+        setSlotImage(meta.slot, image);
         const path = await invoke('library_save', { vps: image, name: fileNameSeed(codec.decodeName(image)) });
         log(`SLOT ${meta.slot} → LIBRARY ${String(path)}`);
       } catch (e) {

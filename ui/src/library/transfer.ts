@@ -1,7 +1,8 @@
 // The action column between the panes: which transfer buttons are enabled and what the note says.
 
 import { listName, type PresetCodec } from './preset-codec';
-import type { LibraryEntry, PresetMeta } from './records';
+import type { PresetMeta } from '../preset';
+import type { LibraryEntry } from './records';
 import { keyed, type UiText } from '../common/text';
 
 export interface TransferInput {

@@ -3,7 +3,7 @@
 
 import type { StatusChange } from '../state';
 import type { BankAssign } from '../banks/bank-table';
-import type { PresetMeta } from '../library/records';
+import type { PresetMeta } from '../preset';
 import type { ParamValue, PresetChange } from './records';
 import type { UndoKind } from './undo-keys';
 import { wireWaiting } from './later-wiring';
