@@ -2,7 +2,7 @@
 // its head button and a cell per switch showing the assigned slot.
 
 import type { PresetMeta } from '../preset';
-import { slotNumber } from '../library/preset-codec';
+import { slotNumber } from '../common/slots';
 import { keyed, type UiText } from '../common/text';
 import { type BankAssign, bankLetter, slotAt } from './bank-table';
 import { DISPLAY_ORDER, type Footswitch } from './footswitch';

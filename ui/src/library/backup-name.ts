@@ -1,6 +1,7 @@
+import { fileNameSeed } from '../preset';
+import { slotNumber } from '../common/slots';
 // Names inside a backup set: the set's stamp and one preset file name per slot.
 
-import { fileNameSeed, slotNumber } from './preset-codec';
 
 // From the decoded name: keep A-Z, a-z, 0-9, space, "_", "-", "!" and "?"; "?" becomes "_"; trailing spaces
 // and underscores go; spaces become "_"; "preset" when nothing is left.

@@ -12,7 +12,6 @@ import type { Scope } from '../common/scope';
 import { setSlotImage, setSlotMeta, uiEvents } from '../state';
 import { type BackupCheck, checkBackup } from './backup-check';
 import { backupStamp } from './backup-name';
-import { codec } from './codec';
 import { backupSet, manifestSlots, type SlotRead } from './manifest';
 import { readInOrder } from './ordered-reads';
 import { parseBackupFiles } from './records';
@@ -60,7 +59,7 @@ export async function takeBackup(
     if (failure !== null) throw failure.error;
     const createdMs = Date.now();
     const stamp = backupStamp(createdMs) + suffix;
-    const set = backupSet(reads, createdMs, lastDevice, codec);
+    const set = backupSet(reads, createdMs, lastDevice);
     const path = await invoke('backup_save_all', { stamp, files: set.files, manifest: set.manifest });
     if (typeof path !== 'string') throw new Error('backup_save_all gave no path');
     let check: BackupCheck;

@@ -2,7 +2,6 @@
 
 import { byId } from '../dom';
 import { ui } from '../state';
-import { codec } from './codec';
 import { entryInfo, INFO_EMPTY, type InfoLine, slotInfo } from './info-lines';
 import type { PresetMeta } from '../preset';
 import type { LibraryEntry } from './records';
@@ -21,7 +20,7 @@ function line(info: InfoLine): HTMLDivElement {
 export function drawInfo(slot: PresetMeta | null, entry: LibraryEntry | null): void {
   const lines: HTMLElement[] = [];
   if (slot !== null) lines.push(line(slotInfo(slotRow(slot, ui.currentSlot, ui.bankAssign))));
-  if (entry !== null) lines.push(line(entryInfo(entry, codec)));
+  if (entry !== null) lines.push(line(entryInfo(entry)));
   if (lines.length === 0) lines.push(element('p', 'info-empty', shownText(INFO_EMPTY)));
   byId('info-body', HTMLDivElement).replaceChildren(...lines);
 }

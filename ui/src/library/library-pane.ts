@@ -10,17 +10,16 @@ import { filterNameInput } from '../shell/name-filter';
 import { setLoadedLibraryFile, ui } from '../state';
 import { t } from '../strings';
 import { ArmedPress } from '../common/two-press';
-import { codec } from './codec';
 import { libraryRow } from './library-row';
 import { fileNameOf, libraryEntries, libraryEvents, listLibrary } from './library-store';
 import { saveCurrent } from './library-saves';
-import { fileNameSeed } from './preset-codec';
 import type { LibraryEntry } from './records';
 import { renameCall } from './rename';
 import { RowList } from './row-list';
 import { libraryRowElement } from './row-parts';
 import { keyed, shownText } from '../common/text';
 import { LIST_FAILED } from './status-texts';
+import { decodeName, fileNameSeed } from '../preset';
 
 export interface LibraryPaneHooks {
   // The user chose another entry, or the selection went with a new list.
@@ -113,7 +112,7 @@ export class LibraryPane {
     status.classList.remove('failed');
     status.title = '';
     this.list.setRows(
-      libraryEntries().map((entry) => ({ key: entry.file_name, el: libraryRowElement(libraryRow(entry, codec)), selectable: true })),
+      libraryEntries().map((entry) => ({ key: entry.file_name, el: libraryRowElement(libraryRow(entry)), selectable: true })),
     );
     this.list.filter(el.search().value);
     status.textContent = shownText(keyed('lib.items', { n: libraryEntries().length }));
@@ -126,7 +125,7 @@ export class LibraryPane {
     el.actions().hidden = entry === null;
     this.removal.disarm();
     this.drawDelete();
-    if (entry !== null) el.name().value = codec.decodeName(entry.vps);
+    if (entry !== null) el.name().value = decodeName(entry.vps);
   }
 
   private drawDelete(): void {
@@ -139,7 +138,7 @@ export class LibraryPane {
   private async rename(): Promise<void> {
     const entry = this.selected;
     if (entry === null) return;
-    const call = renameCall(entry.vps, el.name().value, codec);
+    const call = renameCall(entry.vps, el.name().value);
     try {
       const path = await invoke('library_rename', { fileName: entry.file_name, vps: call.vps, name: call.name });
       if (typeof path !== 'string') throw new Error('library_rename gave no path');
@@ -155,7 +154,7 @@ export class LibraryPane {
     const entry = this.selected;
     if (entry === null) return;
     try {
-      await invoke('library_save', { vps: entry.vps, name: fileNameSeed(codec.decodeName(entry.vps)) });
+      await invoke('library_save', { vps: entry.vps, name: fileNameSeed(decodeName(entry.vps)) });
     } catch (e) {
       reportFailure(`library_save failed: ${errorText(e)}`);
     }

@@ -1,8 +1,8 @@
 // One row of the library table: chip, name, file name and modification date.
 
 import { listDate } from './date-text';
-import { listName, type PresetCodec } from './preset-codec';
 import type { LibraryEntry } from './records';
+import { decodeName, listName, presetColor } from '../preset';
 
 export interface LibraryRow {
   readonly fileName: string;
@@ -11,11 +11,11 @@ export interface LibraryRow {
   readonly date: string;
 }
 
-export function libraryRow(entry: LibraryEntry, codec: PresetCodec, timeZone?: string): LibraryRow {
+export function libraryRow(entry: LibraryEntry, timeZone?: string): LibraryRow {
   return {
     fileName: entry.file_name,
-    color: codec.presetColor(entry.vps),
-    name: listName(codec.decodeName(entry.vps)),
+    color: presetColor(entry.vps),
+    name: listName(decodeName(entry.vps)),
     date: listDate(entry.modified_ms, timeZone),
   };
 }

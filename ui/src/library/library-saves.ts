@@ -4,11 +4,10 @@
 
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
-import { decodeName, workingImage } from '../preset';
+import { decodeName, fileNameSeed, workingImage } from '../preset';
 import { log, reportFailure } from '../shell';
 import { batch, setBaseline, setLoadedLibraryFile, ui } from '../state';
 import { fileNameOf, listLibrary } from './library-store';
-import { fileNameSeed } from './preset-codec';
 
 function workingSound(action: string): number[] | null {
   if (ui.editBuffer === null) return null;

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 
 import { imageChecksum } from './image-checksum';
 import { backupSet, manifestSlotCount, manifestSlots } from './manifest';
-import { testCodec, testImage } from './test-codec';
+import { testImage } from '../preset/test-image';
 
 describe('backup manifest', () => {
   const lead = testImage('LEAD?', 0xf800, { 3: 99 });
@@ -14,7 +14,6 @@ describe('backup manifest', () => {
     ],
     1738367999000,
     { fw_major: 1, fw_minor: 2 },
-    testCodec,
   );
 
   it('writes the manifest with two-space indentation and its keys in order', () => {
@@ -58,7 +57,7 @@ describe('backup manifest', () => {
       { slot: 0, name: 'LEAD?', color: 0xf800, file: 'slot000_LEAD.vps', exists: true, crc16: imageChecksum(lead) },
       { slot: 1, name: '', color: 0, file: 'slot001_preset.vps', exists: false, crc16: imageChecksum(empty) },
     ]);
-    expect(JSON.parse(backupSet([], 5, null, testCodec).manifest)).toEqual({ created_ms: 5, device: null, slots: [] });
+    expect(JSON.parse(backupSet([], 5, null).manifest)).toEqual({ created_ms: 5, device: null, slots: [] });
   });
 
   it('reads an older manifest without exists and crc16 as every slot stored and unchecked', () => {

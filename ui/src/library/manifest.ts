@@ -6,8 +6,9 @@
 
 import { backupFileName } from './backup-name';
 import { imageChecksum } from './image-checksum';
-import type { Image, PresetCodec } from './preset-codec';
-import { isRecord } from '../common/record';
+import { isRecord, isText, isU16 } from '../common/record';
+import { decodeName, type Image, presetColor } from '../preset';
+import { isSlot } from '../common/slots';
 
 export interface SlotRead {
   readonly slot: number;
@@ -43,14 +44,13 @@ export function backupSet(
   reads: readonly SlotRead[],
   createdMs: number,
   device: object | null,
-  codec: PresetCodec,
 ): BackupSet {
   const files: BackupFileIn[] = [];
   const slots = reads.map(({ slot, image, exists }) => {
-    const name = codec.decodeName(image);
+    const name = decodeName(image);
     const file = backupFileName(slot, name);
     files.push({ file_name: file, vps: [...image] });
-    return { slot, name, color: codec.presetColor(image), file, exists, crc16: imageChecksum(image) };
+    return { slot, name, color: presetColor(image), file, exists, crc16: imageChecksum(image) };
   });
   return { files, manifest: JSON.stringify({ created_ms: createdMs, device, slots }, null, 2) };
 }
@@ -64,9 +64,6 @@ function slotList(text: string): unknown[] {
   }
 }
 
-const isInt = (v: unknown, max: number): v is number =>
-  typeof v === 'number' && Number.isInteger(v) && v >= 0 && v <= max;
-
 // The backup list's "n slots": the length of `slots`, 0 when the text does not parse.
 export const manifestSlotCount = (text: string): number => slotList(text).length;
 
@@ -75,15 +72,15 @@ export const manifestSlotCount = (text: string): number => slotList(text).length
 // empty name, colour 0, no file, existing and unchecked.
 export function manifestSlots(text: string): ManifestSlot[] {
   return slotList(text).flatMap((entry): ManifestSlot[] => {
-    if (!isRecord(entry) || !isInt(entry.slot, 127)) return [];
+    if (!isRecord(entry) || !isSlot(entry.slot)) return [];
     return [
       {
         slot: entry.slot,
-        name: typeof entry.name === 'string' ? entry.name : '',
-        color: isInt(entry.color, 0xffff) ? entry.color : 0,
-        file: typeof entry.file === 'string' ? entry.file : null,
+        name: isText(entry.name) ? entry.name : '',
+        color: isU16(entry.color) ? entry.color : 0,
+        file: isText(entry.file) ? entry.file : null,
         exists: entry.exists !== false,
-        crc16: isInt(entry.crc16, 0xffff) ? entry.crc16 : null,
+        crc16: isU16(entry.crc16) ? entry.crc16 : null,
       },
     ];
   });

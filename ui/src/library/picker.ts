@@ -1,8 +1,8 @@
 // The slot picker's footer and dimming (Save As from the header, Assign from a bank cell).
 
-import { listName } from './preset-codec';
 import type { PresetMeta } from '../preset';
 import { keyed, type UiText } from '../common/text';
+import { listName } from '../preset';
 
 export interface PickerOptions {
   readonly offerLibrary: boolean;

@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
 
 import { renameCall } from './rename';
-import { testCodec, testImage } from './test-codec';
+import { testImage } from '../preset/test-image';
+import { encodeName } from '../preset';
 
 describe('rename', () => {
   // "ab" with a byte the box cannot show and a trailing space before the zero fill.
@@ -13,8 +14,8 @@ describe('rename', () => {
     { name: 'an unnamed preset and an empty box', image: testImage(''), box: '', want: 'PRESET', keeps: false },
     { name: 'an unedited odd name', image: odd, box: 'ab·', want: 'ab·', keeps: true },
   ])('$name', ({ image, box, want, keeps }) => {
-    const call = renameCall(image, box, testCodec);
+    const call = renameCall(image, box);
     expect(call.name).toBe(want);
-    expect(call.vps).toEqual(keeps ? image : testCodec.encodeName(image, want));
+    expect(call.vps).toEqual(keeps ? image : encodeName(image, want));
   });
 });

@@ -10,7 +10,6 @@ import { required } from '../shell/records';
 import { t } from '../strings';
 import { ArmedPress } from '../common/two-press';
 import { manifestSlots } from './manifest';
-import { slotNumber } from './preset-codec';
 import { type BackupInfo, parseBackupFiles } from './records';
 import {
   count,
@@ -29,6 +28,7 @@ import { beforeRestoreSuffix, safetyBackup } from './safety-backup';
 import { setText, shownText, shownTexts } from '../common/text';
 import { slotWritten } from './slot-reads';
 import { readFailed } from './status-texts';
+import { slotNumber } from '../common/slots';
 
 const el = {
   modal: () => byId('restore-modal', HTMLDivElement),

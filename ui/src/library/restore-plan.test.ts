@@ -11,14 +11,13 @@ import {
   restoreSummary,
   type RestoreTally,
 } from './restore-plan';
-import { testCodec, testImage } from './test-codec';
+import { testImage } from '../preset/test-image';
 
 const images = [testImage('A'), testImage(''), testImage('C'), testImage('D'), testImage('E')];
 const set = backupSet(
   images.map((image, slot) => ({ slot, image, exists: slot !== 1 })),
   0,
   null,
-  testCodec,
 );
 
 // What backup_read gives back: slot 2's file lost, slot 3's file altered since the backup.

@@ -6,14 +6,13 @@
 
 import { imageChecksum } from './image-checksum';
 import type { ManifestSlot } from './manifest';
-import { listName } from './preset-codec';
 import type { BackupFile } from './records';
 import { keyed, type UiText } from '../common/text';
+import { listName } from '../preset';
+import { EMPTY_SLOT } from '../common/slots';
 
 export type RestoreState = 'ready' | 'missing' | 'changed' | 'empty';
 
-// An empty slot reads as it does in the slot list, dimmed like the other rows that cannot be chosen.
-const EMPTY_SLOT = '(empty)';
 
 export interface RestoreRow {
   readonly slot: number;

@@ -3,7 +3,7 @@
 // When that backup cannot be taken, nothing is written.
 
 import { type BackupResult, takeBackup } from './backup-run';
-import { slotNumber } from './preset-codec';
+import { slotNumber } from '../common/slots';
 
 // Set names keep to the backup name rule: letters, digits, space, "!", "-", ".", "?" and "_".
 export const beforeRestoreSuffix = ' before restore';

@@ -6,8 +6,7 @@ import { invoke } from '../ipc';
 import { log } from '../shell';
 import { required } from '../shell/records';
 import { setSlotMeta, setSlotWritten } from '../state';
-import type { Image } from './preset-codec';
-import { parsePresetMeta, parsePresetRead, type PresetMeta } from '../preset';
+import { type Image, parsePresetMeta, parsePresetRead, type PresetMeta } from '../preset';
 
 const RETRY_MS = 150;
 

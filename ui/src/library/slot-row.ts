@@ -2,8 +2,9 @@
 
 import type { BankAssign } from '../banks/bank-table';
 import { type Badge, slotBadges } from './badges';
-import { EMPTY_SLOT, listName, slotNumber } from './preset-codec';
 import type { PresetMeta } from '../preset';
+import { listName } from '../preset';
+import { EMPTY_SLOT, slotNumber } from '../common/slots';
 
 export interface SlotRow {
   readonly slot: number;

@@ -3,7 +3,6 @@
 import { isUnsaved } from '../preset';
 import { ui } from '../state';
 import type { Badge } from './badges';
-import { codec } from './codec';
 import type { LibraryEntry } from './records';
 import { type SyncStatus, syncStatuses } from './sync-status';
 import { keyed } from '../common/text';
@@ -31,7 +30,6 @@ export interface SyncMark {
 export function syncMarks(library: readonly LibraryEntry[]): Map<number, SyncMark> {
   const statuses = syncStatuses(
     { metas: ui.slotMetas.values(), images: ui.slotImages, library, editedSlot: editedSlot() },
-    codec,
   );
   return new Map([...statuses].map(([slot, status]) => [slot, { status, badge: BADGES[status] }]));
 }

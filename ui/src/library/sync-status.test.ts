@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 
 import { syncStatuses } from './sync-status';
-import { testCodec, testImage } from './test-codec';
+import { testImage } from '../preset/test-image';
 
 const entry = (vps: number[]) => ({ file_name: 'x.vps', path: '/x.vps', vps, modified_ms: 0 });
 const meta = (slot: number, name: string, color: number, exists = true) => ({ slot, exists, name, color });
@@ -22,12 +22,12 @@ describe('slot sync status', () => {
     { name: 'the slot being edited', m: meta(5, 'LEAD', 0xf800), image: lead, want: 'edited' },
   ])('$name', ({ m, image, want }) => {
     const images = new Map(image ? [[m.slot, image]] : []);
-    expect(syncStatuses({ metas: [m], images, library, editedSlot: 5 }, testCodec).get(m.slot)).toBe(want);
+    expect(syncStatuses({ metas: [m], images, library, editedSlot: 5 }).get(m.slot)).toBe(want);
   });
 
   it('matches a meta name with a replacement character to the library name shown with "·"', () => {
     const odd = entry(testImage('A', 7, { 181: 0xb7 }));
-    const status = syncStatuses({ metas: [meta(1, 'A\ufffd', 7)], images: new Map(), library: [odd], editedSlot: null }, testCodec);
+    const status = syncStatuses({ metas: [meta(1, 'A\ufffd', 7)], images: new Map(), library: [odd], editedSlot: null });
     expect(status.get(1)).toBe('unchecked');
   });
 });

@@ -7,9 +7,9 @@
 // Slot metas carry only the name and colour, so "same" needs the slot's image; the page keeps the images it
 // has read (a backup reads them all) and drops a slot's image whenever it writes that slot.
 
-import type { Image, PresetCodec } from './preset-codec';
 import type { PresetMeta } from '../preset';
 import type { LibraryEntry } from './records';
+import { decodeName, type Image, presetColor } from '../preset';
 
 export type SyncStatus = 'edited' | 'same' | 'differs' | 'unchecked' | 'none';
 
@@ -26,10 +26,10 @@ const sameBytes = (a: Image, b: Image): boolean => a.length === b.length && a.ev
 // The core decodes meta names with U+FFFD where the display shows "·"; both become "·" for comparing.
 const comparable = (name: string): string => name.replace(/[^\x20-\x7e]/g, '·');
 
-export function syncStatuses(input: SyncInput, codec: PresetCodec): Map<number, SyncStatus> {
+export function syncStatuses(input: SyncInput): Map<number, SyncStatus> {
   const byName = new Map<string, LibraryEntry[]>();
   for (const e of input.library) {
-    const name = codec.decodeName(e.vps);
+    const name = decodeName(e.vps);
     if (name !== '') byName.set(name, [...(byName.get(name) ?? []), e]);
   }
   const statusOf = (meta: PresetMeta): SyncStatus => {
@@ -37,10 +37,10 @@ export function syncStatuses(input: SyncInput, codec: PresetCodec): Map<number, 
     if (!meta.exists) return 'none';
     const image = input.images.get(meta.slot);
     if (image && input.library.some((e) => sameBytes(e.vps, image))) return 'same';
-    const named = byName.get(image ? codec.decodeName(image) : comparable(meta.name)) ?? [];
+    const named = byName.get(image ? decodeName(image) : comparable(meta.name)) ?? [];
     if (named.length === 0) return 'none';
     // A colour that differs from every same-named file proves a difference without the image.
-    if (image || named.every((e) => codec.presetColor(e.vps) !== meta.color)) return 'differs';
+    if (image || named.every((e) => presetColor(e.vps) !== meta.color)) return 'differs';
     return 'unchecked';
   };
   return new Map([...input.metas].map((meta) => [meta.slot, statusOf(meta)]));

@@ -9,15 +9,14 @@ import { log, reportFailure } from '../shell';
 import { setSlotImage, ui } from '../state';
 import { t } from '../strings';
 import { ArmedPress } from '../common/two-press';
-import { codec } from './codec';
 import { listLibrary } from './library-store';
-import { fileNameSeed } from './preset-codec';
 import type { PresetMeta } from '../preset';
 import type { LibraryEntry } from './records';
 import { beforeSlotSuffix, safetyBackup } from './safety-backup';
 import { setText, shownText } from '../common/text';
 import { readImage, slotWritten } from './slot-reads';
 import { transferView } from './transfer';
+import { decodeName, fileNameSeed } from '../preset';
 
 const READ_TRIES = 3;
 
@@ -60,7 +59,6 @@ export class TransferColumn {
         entry: this.selection.entry(),
         toSlotArmed: this.toSlot.armed,
       },
-      codec,
     );
     byId('xfer-to-lib', HTMLButtonElement).disabled = !view.toLibrary || this.busy;
     const toSlot = byId('xfer-to-slot', HTMLButtonElement);
@@ -90,7 +88,7 @@ export class TransferColumn {
       try {
         const image = await readImage(meta.slot, READ_TRIES);
         setSlotImage(meta.slot, image);
-        const path = await invoke('library_save', { vps: image, name: fileNameSeed(codec.decodeName(image)) });
+        const path = await invoke('library_save', { vps: image, name: fileNameSeed(decodeName(image)) });
         log(`SLOT ${meta.slot} → LIBRARY ${String(path)}`);
       } catch (e) {
         reportFailure(`→ Library failed: ${errorText(e)}`);

@@ -3,7 +3,7 @@
 
 import { byId } from '../dom';
 import { oledCssColor } from '../mirror/oled-color';
-import { slotNumber } from '../library/preset-codec';
+import { slotNumber } from '../common/slots';
 import { decodeName, isUnsaved, presetColor } from '../preset';
 import { type UiState, onUiChange, setNameOverride, ui } from '../state';
 import { t } from '../strings';
