@@ -2,12 +2,10 @@
 // the listeners (the header, the EDIT page's notes) to refresh. What was read of the pedal's slots is part of
 // it too, with an event per slot, and goes with the rest of the device state on reset.
 
-import type { BankAssign } from './banks/bank-table';
-import type { Footswitch } from './banks/footswitch';
+import type { BankAssign, Footswitch } from './banks';
 import { Emitter } from './common/emitter';
 import type { Image, PresetMeta } from './preset';
-import type { ConnText } from './shell/conn-text';
-import type { DeviceInfo } from './shell/records';
+import type { ConnText, DeviceInfo } from './shell';
 import { NO_STATUS, type StatusBits } from './shell/status-bits';
 
 export type Page = 'edit' | 'library' | 'storage' | 'firmware';

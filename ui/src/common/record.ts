@@ -48,3 +48,9 @@ export function listOf<T>(value: unknown, what: string, item: (v: unknown, what:
   }
   return { ok: true, value: out };
 }
+
+// A check's result as a value, or an Error carrying the reason, for flows that treat both alike.
+export function required<T>(parsed: Parsed<T>): T {
+  if (!parsed.ok) throw new Error(parsed.reason);
+  return parsed.value;
+}

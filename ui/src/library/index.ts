@@ -3,29 +3,30 @@
 // few functions exported here.
 
 import { Scope } from '../common/scope';
+import { shownText } from '../common/text';
 import { saveIntoSlot } from '../editor';
 import { hooks } from '../shell';
 import { ui, uiEvents } from '../state';
 import { t } from '../strings';
-import { BackupsBand } from './backups-band';
-import { rememberDevices } from './backup-run';
-import { DevicePane } from './device-pane';
-import { loadEntry } from './entry-load';
+import { rememberDevices } from './backups/backup-run';
+import { BackupsBand } from './backups/backups-band';
+import { RestoreDialog } from './backups/restore-dialog';
+import { loadEntry, overwriteLoaded } from './files/current-sound';
+import { LibraryPane } from './files/library-pane';
+import { libraryEntries, libraryEvents, listLibrary } from './files/library-store';
 import { drawInfo } from './info-band';
-import { LibraryPane } from './library-pane';
-import { overwriteLoaded } from './library-saves';
-import { libraryEntries, libraryEvents, listLibrary } from './library-store';
-import { saveAsFooter } from './picker';
-import { RestoreDialog } from './restore-dialog';
-import { slotWritten } from './slot-reads';
-import { shownText } from '../common/text';
-import { cancelPicker, isPickerOpen, openPicker, wirePicker } from './slot-picker';
-import { editedSlot, syncMarks } from './sync-badges';
+import { DevicePane } from './slots/device-pane';
+import { saveAsFooter } from './slots/picker';
+import { cancelPicker, isPickerOpen, openPicker, wirePicker } from './slots/picker-dialog';
+import { slotWritten } from './slots/slot-reads';
+import { editedSlot, syncMarks } from './slots/sync-marks';
 import { TransferColumn } from './transfer-column';
 import './library.css';
 
-export { listLibrary } from './library-store';
-export { isPickerOpen, openPicker, setPickerStatus, type PickerRequest } from './slot-picker';
+export { listLibrary } from './files/library-store';
+export { auditioningText } from './slots/picker';
+export { isPickerOpen, openPicker, setPickerStatus, type PickerRequest } from './slots/picker-dialog';
+export { readMeta } from './slots/slot-reads';
 
 // The page is wired once and stays for the program's life: its scope owns every listener it sets up.
 export function wireLibraryPage(): void {

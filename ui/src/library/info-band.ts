@@ -1,13 +1,14 @@
 // The INFO band: a line for the selected slot and one for the selected library entry, or a hint without either.
 
-import { byId } from '../dom';
-import { ui } from '../state';
-import { entryInfo, INFO_EMPTY, type InfoLine, slotInfo } from './info-lines';
-import type { PresetMeta } from '../preset';
-import type { LibraryEntry } from './records';
-import { badge, badgeBox, chip, element } from './row-parts';
+import { chip, element } from '../common/elements';
 import { shownText } from '../common/text';
-import { slotRow } from './slot-row';
+import { byId } from '../dom';
+import type { PresetMeta } from '../preset';
+import { ui } from '../state';
+import type { LibraryEntry } from './files/library-store';
+import { entryInfo, INFO_EMPTY, type InfoLine, slotInfo } from './info-lines';
+import { badge, badgeBox } from './row-parts';
+import { slotRow } from './slots/slot-row';
 
 function line(info: InfoLine): HTMLDivElement {
   const el = element('div', 'info-line');

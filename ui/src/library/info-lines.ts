@@ -1,12 +1,11 @@
 // The INFO band: one line per selection, or info.empty without one.
 
-import type { Badge } from './badges';
-import { infoDate, NO_DATE } from './date-text';
-import type { LibraryEntry } from './records';
-import type { SlotRow } from './slot-row';
+import { slotNumber } from '../common/slots';
 import { keyed, type UiText } from '../common/text';
 import { decodeName, listName, presetColor } from '../preset';
-import { slotNumber } from '../common/slots';
+import { infoDate, NO_DATE } from './date-text';
+import type { LibraryEntry } from './files/library-store';
+import type { Badge, SlotRow } from './slots/slot-row';
 
 export interface InfoLine {
   readonly color: number | null;

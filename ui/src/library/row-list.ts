@@ -3,7 +3,6 @@
 // visible. Rows that cannot be chosen are shown but skipped.
 
 import type { Scope } from '../common/scope';
-import { matchesSearch } from './search';
 
 export interface Row {
   readonly key: string;
@@ -139,4 +138,9 @@ export class RowList {
     const next = candidates[at === -1 ? (step > 0 ? 0 : candidates.length - 1) : Math.min(Math.max(at + step, 0), candidates.length - 1)];
     if (next !== undefined) this.choose(next);
   }
+}
+
+export function matchesSearch(rowText: string, query: string): boolean {
+  const q = query.trim().toUpperCase();
+  return q === '' || rowText.toUpperCase().includes(q);
 }

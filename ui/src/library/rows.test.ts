@@ -1,10 +1,10 @@
 import { describe, expect, it } from 'vitest';
 
 import { entryInfo, slotInfo } from './info-lines';
-import { libraryRow } from './library-row';
-import { matchesSearch } from './search';
-import { slotRow } from './slot-row';
-import { testImage } from '../preset/test-image';
+import { libraryRow } from './files/library-row';
+import { matchesSearch } from './row-list';
+import { slotRow } from './slots/slot-row';
+import { testImage } from '../common/test-image';
 import { transferView } from './transfer';
 
 const meta = (slot: number, exists: boolean, name: string, color = 0xf800) => ({ slot, exists, name, color });

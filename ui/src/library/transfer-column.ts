@@ -2,21 +2,19 @@
 // presses) writes the selected library preset into the selected slot, after a backup of what the slot held.
 
 import type { Scope } from '../common/scope';
+import { setText, shownText } from '../common/text';
+import { ArmedPress } from '../common/two-press';
 import { byId } from '../dom';
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
+import { decodeName, fileNameSeed, type PresetMeta } from '../preset';
 import { log, reportFailure } from '../shell';
 import { setSlotImage, ui } from '../state';
 import { t } from '../strings';
-import { ArmedPress } from '../common/two-press';
-import { listLibrary } from './library-store';
-import type { PresetMeta } from '../preset';
-import type { LibraryEntry } from './records';
-import { beforeSlotSuffix, safetyBackup } from './safety-backup';
-import { setText, shownText } from '../common/text';
-import { readImage, slotWritten } from './slot-reads';
+import { beforeSlotSuffix, safetyBackup } from './backups/backup-run';
+import { type LibraryEntry, listLibrary } from './files/library-store';
+import { readImage, slotWritten } from './slots/slot-reads';
 import { transferView } from './transfer';
-import { decodeName, fileNameSeed } from '../preset';
 
 const READ_TRIES = 3;
 

@@ -1,9 +1,8 @@
 // The action column between the panes: which transfer buttons are enabled and what the note says.
 
-import type { PresetMeta } from '../preset';
-import type { LibraryEntry } from './records';
 import { keyed, type UiText } from '../common/text';
-import { decodeName, listName } from '../preset';
+import { decodeName, listName, type PresetMeta } from '../preset';
+import type { LibraryEntry } from './files/library-store';
 
 export interface TransferInput {
   readonly synced: boolean;

@@ -2,7 +2,7 @@
 // from the converted files when it lists the drive, the previews draw them. Stored as JSON, one array of 10
 // entries (slots 1–10) per kind; anything that does not read back exactly as written counts as unknown.
 
-import { userWavesKey } from '../storage/slot-rows';
+import { userWavesKey } from '../storage';
 import type { UserWaves } from './osc-preview';
 import { type UserWaveLists, parseUserWaveList } from './user-waves';
 import { FRAME_LENGTH, MORPH_FRAMES, OVERVIEW_COLUMNS } from './wave-tables';

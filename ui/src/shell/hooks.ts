@@ -2,7 +2,7 @@
 // with no handler does nothing. A handler that throws is reported and does not stop the others.
 
 import type { StatusChange } from '../state';
-import type { BankAssign } from '../banks/bank-table';
+import type { BankAssign } from '../banks';
 import type { PresetMeta } from '../preset';
 import type { ParamValue, PresetChange } from './records';
 import type { UndoKind } from './undo-keys';

@@ -1,7 +1,7 @@
 // The core's results and event payloads this frame reads, checked where they enter: anything of another shape
 // is refused with a reason instead of being half-used.
 
-import type { BankAssign } from '../banks/bank-table';
+import type { BankAssign } from '../banks';
 import type { Parsed } from '../common/record';
 import { IMAGE_SIZE } from '../preset';
 

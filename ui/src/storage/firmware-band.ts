@@ -1,7 +1,9 @@
 // The FIRMWARE band: the images on the drive and in the library, placing one with its guide, clearing them,
 // and the Eject after which the pedal installs the image by itself.
 
+import { required } from '../common/record';
 import type { Scope } from '../common/scope';
+import { shownText } from '../common/text';
 import { byId } from '../dom';
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
@@ -15,12 +17,10 @@ import {
   reportFailure,
   showBusy,
 } from '../shell';
-import { required } from '../shell/records';
 import { ui } from '../state';
-import { shownText } from '../common/text';
 import { t } from '../strings';
-import { FW_DEVICE_EMPTY, FW_GUIDE_TEXT, FW_LOCAL_EMPTY, fwButtons, fwCurrent, fwRow, guideShown } from './firmware';
 import { armedButton, BandList, type RowParts, revealButton } from './band-list';
+import { FW_DEVICE_EMPTY, FW_GUIDE_TEXT, FW_LOCAL_EMPTY, fwButtons, fwCurrent, fwRow, guideShown } from './firmware';
 import { type FwEntry, parseFwEntries } from './records';
 
 export interface FirmwareBand {

@@ -11,6 +11,9 @@ import { type KindBand, wireKind } from './kind-band';
 import type { StorageKind } from './records';
 import { TABLE_METHOD_KEY, type TableMethod, tableMethod } from './storage-buttons';
 
+export type { StorageKind } from './records';
+export { userWavesKey } from './slot-rows';
+
 let bands: Readonly<Record<StorageKind, KindBand>> | null = null;
 let firmware: ReturnType<typeof wireFirmware> | null = null;
 

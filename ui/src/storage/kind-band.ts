@@ -1,7 +1,9 @@
 // One kind's section of the STORAGE band (TABLES or SAMPLES): the drive's ten slots, the library's WAV files
 // with the picture and sound of what each would become, and the actions between them.
 
+import { required } from '../common/record';
 import type { Scope } from '../common/scope';
+import { shownText } from '../common/text';
 import { byId } from '../dom';
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
@@ -11,9 +13,7 @@ import {
   type UserTablePicture,
 } from '../monitors/user-wave-pictures';
 import { hideBusy, log, reportFailure, showBusy, writeSetting } from '../shell';
-import { required } from '../shell/records';
 import { ui } from '../state';
-import { shownText } from '../common/text';
 import { t } from '../strings';
 import { armedButton, BandList, revealButton } from './band-list';
 import { schedulePreviews } from './preview-queue';
@@ -90,12 +90,12 @@ export function wireKind(scope: Scope, kind: StorageKind, methodOf: MethodOf): K
     locals.mark();
   }
 
-  function slotPreviews(list: readonly StorageSlot[]): void {
+  function slotPreviews(listing: Scope, list: readonly StorageSlot[]): void {
     const run = slots.previews();
     if (run === null) return;
     const pictures: (Picture | null)[] = Array.from({ length: 10 }, () => null);
     const jobs = list.flatMap((s) => {
-      const cell = s.wav?.valid ? waveCell() : null;
+      const cell = s.wav?.valid ? waveCell(listing) : null;
       const row = slots.rowOf(s);
       if (!cell || !row || !s.wav) return [];
       row.append(cell.el);
@@ -148,7 +148,7 @@ export function wireKind(scope: Scope, kind: StorageKind, methodOf: MethodOf): K
     }
     status.textContent = '';
     render();
-    slotPreviews(list);
+    slotPreviews(run, list);
   }
 
   async function refreshLocal(): Promise<void> {
@@ -171,7 +171,7 @@ export function wireKind(scope: Scope, kind: StorageKind, methodOf: MethodOf): K
         detail: { text: shownText(r.detail.text), error: r.detail.error, title: r.detail.title },
       });
       if (!entry.importable) return [];
-      const cell = waveCell();
+      const cell = waveCell(run);
       row.append(cell.el);
       return [
         async (current: Scope) => {

@@ -4,18 +4,24 @@
 // sent. "Backup all slots" takes all 128; before slots are overwritten, the ones about to be are saved the same
 // way.
 
-import { errorText } from '../error-text';
-import { invoke } from '../ipc';
-import { pauseStreams } from '../shell';
-import { required, type DeviceInfo } from '../shell/records';
-import type { Scope } from '../common/scope';
-import { setSlotImage, setSlotMeta, uiEvents } from '../state';
-import { type BackupCheck, checkBackup } from './backup-check';
-import { backupStamp } from './backup-name';
-import { backupSet, manifestSlots, type SlotRead } from './manifest';
-import { readInOrder } from './ordered-reads';
-import { parseBackupFiles } from './records';
-import { readImage, readMeta } from './slot-reads';
+import { readInOrder } from '../../common/ordered-reads';
+import { required } from '../../common/record';
+import type { Scope } from '../../common/scope';
+import { slotNumber } from '../../common/slots';
+import { errorText } from '../../error-text';
+import { invoke } from '../../ipc';
+import { type DeviceInfo, pauseStreams } from '../../shell';
+import { setSlotImage, setSlotMeta, uiEvents } from '../../state';
+import { readImage, readMeta } from '../slots/slot-reads';
+import {
+  type BackupCheck,
+  backupSet,
+  backupStamp,
+  checkBackup,
+  manifestSlots,
+  parseBackupFiles,
+  type SlotRead,
+} from './backup-set';
 
 const READ_TRIES = 3;
 
@@ -72,4 +78,24 @@ export async function takeBackup(
   } finally {
     await release();
   }
+}
+
+// Before slots are overwritten (Restore ALL, "← Slot"), what they hold is saved as a backup set of its own, so
+// the write can be undone from the backup list; when that backup cannot be taken, nothing is written. The set is
+// named by its stamp and what it was taken before; set names keep to the backup name rule: letters, digits,
+// space, "!", "-", ".", "?" and "_".
+export const beforeRestoreSuffix = ' before restore';
+export const beforeSlotSuffix = (slot: number): string => ` before slot ${slotNumber(slot)}`;
+
+type Progress = (done: number, count: number) => void;
+
+// Throws when the set could not be written or does not read back as it was sent.
+export async function safetyBackup(slots: readonly number[], suffix: string, progress: Progress): Promise<BackupResult> {
+  const result = await takeBackup(slots, suffix, (_slot, index) => {
+    progress(index, slots.length);
+  });
+  if (result.check.differing.length > 0) {
+    throw new Error(`${result.stamp} does not read back as it was sent (slots ${result.check.differing.join(', ')})`);
+  }
+  return result;
 }

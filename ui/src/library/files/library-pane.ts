@@ -1,25 +1,23 @@
 // The LIBRARY pane: the library's presets with their search, Refresh, Open folder and "＋ Save current", and the
 // actions on the selected entry (its name box, Rename, Duplicate, Load, Delete…).
 
-import type { Scope } from '../common/scope';
-import { byId } from '../dom';
-import { errorText } from '../error-text';
-import { invoke } from '../ipc';
-import { log, reportFailure } from '../shell';
-import { filterNameInput } from '../shell/name-filter';
-import { setLoadedLibraryFile, ui } from '../state';
-import { t } from '../strings';
-import { ArmedPress } from '../common/two-press';
+import type { Scope } from '../../common/scope';
+import { keyed, shownText } from '../../common/text';
+import { ArmedPress } from '../../common/two-press';
+import { byId } from '../../dom';
+import { errorText } from '../../error-text';
+import { invoke } from '../../ipc';
+import { decodeName, fileNameSeed } from '../../preset';
+import { log, reportFailure } from '../../shell';
+import { filterNameInput } from '../../shell/name-filter';
+import { setLoadedLibraryFile, ui } from '../../state';
+import { t } from '../../strings';
+import { RowList } from '../row-list';
+import { libraryRowElement } from '../row-parts';
+import { saveCurrent } from './current-sound';
 import { libraryRow } from './library-row';
-import { fileNameOf, libraryEntries, libraryEvents, listLibrary } from './library-store';
-import { saveCurrent } from './library-saves';
-import type { LibraryEntry } from './records';
+import { fileNameOf, libraryEntries, type LibraryEntry, libraryEvents, listLibrary } from './library-store';
 import { renameCall } from './rename';
-import { RowList } from './row-list';
-import { libraryRowElement } from './row-parts';
-import { keyed, shownText } from '../common/text';
-import { LIST_FAILED } from './status-texts';
-import { decodeName, fileNameSeed } from '../preset';
 
 export interface LibraryPaneHooks {
   // The user chose another entry, or the selection went with a new list.
@@ -27,6 +25,8 @@ export interface LibraryPaneHooks {
   // Load (the button, a double-click or Enter): writes the entry into the edit buffer.
   readonly load: (entry: LibraryEntry) => Promise<void>;
 }
+
+const LIST_FAILED = 'list failed';
 
 const el = {
   list: () => byId('lib-list', HTMLDivElement),

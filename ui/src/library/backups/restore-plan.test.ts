@@ -1,7 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { backupCheckText, checkBackup } from './backup-check';
-import { backupSet, manifestSlots } from './manifest';
+import { backupCheckText, backupSet, checkBackup, manifestSlots } from './backup-set';
 import {
   count,
   NO_RESTORES,
@@ -11,7 +10,7 @@ import {
   restoreSummary,
   type RestoreTally,
 } from './restore-plan';
-import { testImage } from '../preset/test-image';
+import { testImage } from '../../common/test-image';
 
 const images = [testImage('A'), testImage(''), testImage('C'), testImage('D'), testImage('E')];
 const set = backupSet(

@@ -7,9 +7,8 @@
 // Slot metas carry only the name and colour, so "same" needs the slot's image; the page keeps the images it
 // has read (a backup reads them all) and drops a slot's image whenever it writes that slot.
 
-import type { PresetMeta } from '../preset';
-import type { LibraryEntry } from './records';
-import { decodeName, type Image, presetColor } from '../preset';
+import { decodeName, type Image, presetColor, type PresetMeta } from '../../preset';
+import type { LibraryEntry } from '../files/library-store';
 
 export type SyncStatus = 'edited' | 'same' | 'differs' | 'unchecked' | 'none';
 

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 
 import { syncStatuses } from './sync-status';
-import { testImage } from '../preset/test-image';
+import { testImage } from '../../common/test-image';
 
 const entry = (vps: number[]) => ({ file_name: 'x.vps', path: '/x.vps', vps, modified_ms: 0 });
 const meta = (slot: number, name: string, color: number, exists = true) => ({ slot, exists, name, color });

@@ -1,11 +1,11 @@
 // The sync mark of each device slot against the library, as a badge.
 
-import { isUnsaved } from '../preset';
-import { ui } from '../state';
-import type { Badge } from './badges';
-import type { LibraryEntry } from './records';
+import { keyed } from '../../common/text';
+import { isUnsaved } from '../../preset';
+import { ui } from '../../state';
+import type { LibraryEntry } from '../files/library-store';
+import type { Badge } from './slot-row';
 import { type SyncStatus, syncStatuses } from './sync-status';
-import { keyed } from '../common/text';
 
 const BADGES: Readonly<Record<SyncStatus, Badge | null>> = {
   edited: { text: keyed('sync.edited'), title: keyed('sync.edited.title') },

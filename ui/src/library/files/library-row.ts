@@ -1,8 +1,8 @@
 // One row of the library table: chip, name, file name and modification date.
 
-import { listDate } from './date-text';
-import type { LibraryEntry } from './records';
-import { decodeName, listName, presetColor } from '../preset';
+import { decodeName, listName, presetColor } from '../../preset';
+import { listDate } from '../date-text';
+import type { LibraryEntry } from './library-store';
 
 export interface LibraryRow {
   readonly fileName: string;

@@ -1,8 +1,8 @@
 // The slot picker's footer and dimming (Save As from the header, Assign from a bank cell).
 
-import type { PresetMeta } from '../preset';
-import { keyed, type UiText } from '../common/text';
-import { listName } from '../preset';
+import { SLOT_COUNT } from '../../common/slots';
+import { keyed, type UiText } from '../../common/text';
+import { listName, type PresetMeta } from '../../preset';
 
 export interface PickerOptions {
   readonly offerLibrary: boolean;
@@ -28,6 +28,9 @@ export function pickerButtons(o: PickerOptions): PickerButtons {
 // The Overwrite button of the loaded library file, a two-press button.
 export const overwriteFileLabel = (file: string, armed: boolean): UiText =>
   armed ? keyed('confirm.overwrite_lib', { file }) : `Overwrite ${file}`;
+
+export const pickerLoading = (slot: number): string => `loading ${slot}/${SLOT_COUNT}…`;
+export const pickerLoadFailed = (slot: number): string => `load failed at slot ${slot}`;
 
 export const SAVED = 'Saved ✓';
 export const SAVE_FAILED = 'save failed';

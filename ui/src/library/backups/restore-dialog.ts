@@ -1,16 +1,21 @@
 // The restore dialog of one backup set: its slots with what can be written back, "Restore slot" for the chosen
 // one and "Restore ALL…" (two presses) for every restorable slot, after a backup of what they hold now.
 
-import { Runs, type Scope } from '../common/scope';
-import { byId } from '../dom';
-import { errorText } from '../error-text';
-import { invoke } from '../ipc';
-import { holdBackground, log, reportFailure } from '../shell';
-import { required } from '../shell/records';
-import { t } from '../strings';
-import { ArmedPress } from '../common/two-press';
-import { manifestSlots } from './manifest';
-import { type BackupInfo, parseBackupFiles } from './records';
+import { chip, element } from '../../common/elements';
+import { required } from '../../common/record';
+import { Runs, type Scope } from '../../common/scope';
+import { slotNumber } from '../../common/slots';
+import { setText, shownText, shownTexts } from '../../common/text';
+import { ArmedPress } from '../../common/two-press';
+import { byId } from '../../dom';
+import { errorText } from '../../error-text';
+import { invoke } from '../../ipc';
+import { holdBackground, log, reportFailure } from '../../shell';
+import { t } from '../../strings';
+import { RowList } from '../row-list';
+import { slotWritten } from '../slots/slot-reads';
+import { beforeRestoreSuffix, safetyBackup } from './backup-run';
+import { type BackupInfo, manifestSlots, parseBackupFiles } from './backup-set';
 import {
   count,
   NO_RESTORES,
@@ -22,13 +27,8 @@ import {
   restoreTo,
   restoringText,
 } from './restore-plan';
-import { RowList } from './row-list';
-import { chip, element } from './row-parts';
-import { beforeRestoreSuffix, safetyBackup } from './safety-backup';
-import { setText, shownText, shownTexts } from '../common/text';
-import { slotWritten } from './slot-reads';
-import { readFailed } from './status-texts';
-import { slotNumber } from '../common/slots';
+
+const readFailed = (error: string): string => `read failed: ${error}`;
 
 const el = {
   modal: () => byId('restore-modal', HTMLDivElement),

@@ -1,12 +1,12 @@
 // Reading one slot from the pedal, with the retries the page's runs allow: a failed read is logged and tried again
 // 150 ms later, and the last failure's text is what the caller reports. A written slot is read again here too.
 
-import { errorText } from '../error-text';
-import { invoke } from '../ipc';
-import { log } from '../shell';
-import { required } from '../shell/records';
-import { setSlotMeta, setSlotWritten } from '../state';
-import { type Image, parsePresetMeta, parsePresetRead, type PresetMeta } from '../preset';
+import { required } from '../../common/record';
+import { errorText } from '../../error-text';
+import { invoke } from '../../ipc';
+import { type Image, parsePresetMeta, parsePresetRead, type PresetMeta } from '../../preset';
+import { log } from '../../shell';
+import { setSlotMeta, setSlotWritten } from '../../state';
 
 const RETRY_MS = 150;
 

@@ -2,11 +2,7 @@
 // between page and core overlap instead of adding up; the results still reach the caller in slot order, and the
 // first failure in that order ends the run (reads already on their way finish unheeded).
 
-import { SLOT_COUNT } from './status-texts';
-
 export const READS_IN_FLIGHT = 8;
-
-export const allSlots = (): number[] => Array.from({ length: SLOT_COUNT }, (_, slot) => slot);
 
 export interface ReadFailure {
   readonly slot: number;

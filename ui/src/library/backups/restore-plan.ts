@@ -4,12 +4,10 @@
 // file no longer matches the checksum taken at backup time (it would put a damaged sound on the pedal), or when
 // the slot was empty at backup time (writing it would turn an empty slot into an "(unnamed)" preset).
 
-import { imageChecksum } from './image-checksum';
-import type { ManifestSlot } from './manifest';
-import type { BackupFile } from './records';
-import { keyed, type UiText } from '../common/text';
-import { listName } from '../preset';
-import { EMPTY_SLOT } from '../common/slots';
+import { EMPTY_SLOT } from '../../common/slots';
+import { keyed, type UiText } from '../../common/text';
+import { listName } from '../../preset';
+import { type BackupFile, imageChecksum, type ManifestSlot } from './backup-set';
 
 export type RestoreState = 'ready' | 'missing' | 'changed' | 'empty';
 

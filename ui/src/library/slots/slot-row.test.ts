@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { slotBadges } from './badges';
+import { slotBadges } from './slot-row';
 
 describe('slot badges', () => {
   // Bank A: C 5, L 7, R 9; bank B: C 7, L 1, R 2; bank C: C 3, L 4, R 7.

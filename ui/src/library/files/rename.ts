@@ -1,4 +1,4 @@
-import { decodeName, encodeName, type Image } from '../preset';
+import { decodeName, encodeName, type Image } from '../../preset';
 // Rename of a library entry: the name box's text goes into the image and names the new file.
 
 

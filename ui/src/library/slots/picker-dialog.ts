@@ -3,23 +3,32 @@
 // options: saving into the library instead, auditioning, a close hook and a bank target (the grid above stays
 // in view and previews the choice).
 
-import { Runs, type Scope } from '../common/scope';
-import { byId } from '../dom';
-import { errorText } from '../error-text';
-import { holdBackground, log } from '../shell';
-import { setSlotMeta, ui } from '../state';
-import { t } from '../strings';
-import { ArmedPress } from '../common/two-press';
-import { overwriteLoaded, saveCurrent } from './library-saves';
-import { CLOSE_AFTER_SAVE_MS, dimTop, overwriteFileLabel, pickerButtons, SAVE_FAILED, SAVED } from './picker';
-import { allSlots, readInOrder } from './ordered-reads';
-import type { PresetMeta } from '../preset';
-import { RowList } from './row-list';
-import { slotRowElement } from './row-parts';
-import { setText, shownText } from '../common/text';
+import { readInOrder } from '../../common/ordered-reads';
+import { Runs, type Scope } from '../../common/scope';
+import { allSlots } from '../../common/slots';
+import { setText, shownText } from '../../common/text';
+import { ArmedPress } from '../../common/two-press';
+import { byId } from '../../dom';
+import { errorText } from '../../error-text';
+import type { PresetMeta } from '../../preset';
+import { holdBackground, log } from '../../shell';
+import { setSlotMeta, ui } from '../../state';
+import { t } from '../../strings';
+import { overwriteLoaded, saveCurrent } from '../files/current-sound';
+import { RowList } from '../row-list';
+import { slotRowElement } from '../row-parts';
+import {
+  CLOSE_AFTER_SAVE_MS,
+  dimTop,
+  overwriteFileLabel,
+  pickerButtons,
+  pickerLoadFailed,
+  pickerLoading,
+  SAVE_FAILED,
+  SAVED,
+} from './picker';
 import { readMeta } from './slot-reads';
 import { slotRow } from './slot-row';
-import { pickerLoadFailed, pickerLoading } from './status-texts';
 
 export interface BankTarget {
   // The grid's bottom edge in the window, null when it is not shown.

@@ -1,24 +1,24 @@
 // The BACKUPS band: "Backup all slots" with its status, and the list of backup sets with Restore… and Delete….
 
-import { Runs, type Scope } from '../common/scope';
-import { byId } from '../dom';
-import { errorText } from '../error-text';
-import { invoke } from '../ipc';
-import { log, reportFailure } from '../shell';
-import { required } from '../shell/records';
-import { ui } from '../state';
-import { t } from '../strings';
-import { ArmedPress } from '../common/two-press';
-import { backupCheckText } from './backup-check';
+import { element } from '../../common/elements';
+import { required } from '../../common/record';
+import { Runs, type Scope } from '../../common/scope';
+import { allSlots, SLOT_COUNT } from '../../common/slots';
+import { setText, shownText } from '../../common/text';
+import { ArmedPress } from '../../common/two-press';
+import { byId } from '../../dom';
+import { errorText } from '../../error-text';
+import { invoke } from '../../ipc';
+import { log, reportFailure } from '../../shell';
+import { ui } from '../../state';
+import { t } from '../../strings';
+import { listDate } from '../date-text';
 import { takeBackup } from './backup-run';
-import { listDate } from './date-text';
-import { manifestSlotCount } from './manifest';
-import { type BackupInfo, parseBackupList } from './records';
-import { element } from './row-parts';
-import { setText, shownText } from '../common/text';
-import { backupDone, backupReading, FAILED, SLOT_COUNT } from './status-texts';
+import { backupCheckText, type BackupInfo, manifestSlotCount, parseBackupList } from './backup-set';
 
-const ALL_SLOTS = Array.from({ length: SLOT_COUNT }, (_, slot) => slot);
+const backupReading = (slot: number): string => `reading ${slot}/${SLOT_COUNT}…`;
+const backupDone = (stamp: string): string => `OK → ${stamp}`;
+const FAILED = 'failed';
 
 export interface BackupsHooks {
   readonly restore: (set: BackupInfo) => void;
@@ -114,7 +114,7 @@ export class BackupsBand {
     const status = byId('backup-status', HTMLSpanElement);
     status.classList.remove('failed', 'ok');
     try {
-      const result = await takeBackup(ALL_SLOTS, '', (slot) => {
+      const result = await takeBackup(allSlots(), '', (slot) => {
         setText(status, backupReading(slot));
       });
       log(`BACKUP ALL ${SLOT_COUNT} slots → ${result.path}`);

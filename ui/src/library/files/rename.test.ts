@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
 
 import { renameCall } from './rename';
-import { testImage } from '../preset/test-image';
-import { encodeName } from '../preset';
+import { testImage } from '../../common/test-image';
+import { encodeName } from '../../preset';
 
 describe('rename', () => {
   // "ab" with a byte the box cannot show and a trailing space before the zero fill.

@@ -2,24 +2,27 @@
 // and the selected slot. A listing belongs to the connection it started on: a new one, or the pedal going, ends
 // it, so a reconnect lists afresh.
 
-import { Runs, type Scope } from '../common/scope';
-import { byId } from '../dom';
-import { errorText } from '../error-text';
-import { log } from '../shell';
-import { setSlotMeta, ui } from '../state';
-import { t } from '../strings';
-import { type Row, RowList } from './row-list';
-import { badge, slotRowElement } from './row-parts';
-import { allSlots, readInOrder } from './ordered-reads';
-import type { PresetMeta } from '../preset';
-import { setText } from '../common/text';
+import { readInOrder } from '../../common/ordered-reads';
+import { Runs, type Scope } from '../../common/scope';
+import { allSlots, SLOT_COUNT } from '../../common/slots';
+import { setText } from '../../common/text';
+import { byId } from '../../dom';
+import { errorText } from '../../error-text';
+import type { PresetMeta } from '../../preset';
+import { log } from '../../shell';
+import { setSlotMeta, ui } from '../../state';
+import { t } from '../../strings';
+import { type Row, RowList } from '../row-list';
+import { badge, slotRowElement } from '../row-parts';
 import { readMeta } from './slot-reads';
 import { slotRow } from './slot-row';
-import { SLOT_COUNT, slotListFailed, slotListing } from './status-texts';
-import type { SyncMark } from './sync-badges';
+import type { SyncMark } from './sync-marks';
 
 // A failed name read is tried once more.
 const LIST_TRIES = 2;
+
+const slotListing = (slot: number): string => `${slot}/${SLOT_COUNT}…`;
+const slotListFailed = (slot: number): string => `failed at ${slot}`;
 
 export interface DevicePaneHooks {
   // The user chose another slot, or the selection went with a new listing.

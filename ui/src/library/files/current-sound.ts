@@ -1,13 +1,16 @@
-// Saving the sound being edited into the library: "＋ Save current" (also the picker's "Save to Library") and
-// overwriting the library file it was loaded from (the header's Overwrite, the picker's). Both refuse while the
-// pedal is sample editing: its edit buffer then holds the sampler's patch, not the sound.
+// The sound being edited and the library: "＋ Save current" (also the picker's "Save to Library"), overwriting
+// the library file it was loaded from (the header's Overwrite, the picker's), and Load of a library entry into
+// it (the pane's Load, a double-click, Enter; the sound then shows as unsaved against the pedal's slot until it
+// is saved, and one undo step takes it back). All refuse while the pedal is sample editing: its edit buffer then
+// holds the sampler's patch, not the sound.
 
-import { errorText } from '../error-text';
-import { invoke } from '../ipc';
-import { decodeName, fileNameSeed, workingImage } from '../preset';
-import { log, reportFailure } from '../shell';
-import { batch, setBaseline, setLoadedLibraryFile, ui } from '../state';
-import { fileNameOf, listLibrary } from './library-store';
+import { loadImage } from '../../editor';
+import { errorText } from '../../error-text';
+import { invoke } from '../../ipc';
+import { decodeName, fileNameSeed, workingImage } from '../../preset';
+import { log, reportFailure } from '../../shell';
+import { batch, setBaseline, setLoadedLibraryFile, ui } from '../../state';
+import { fileNameOf, type LibraryEntry, listLibrary } from './library-store';
 
 function workingSound(action: string): number[] | null {
   if (ui.editBuffer === null) return null;
@@ -53,4 +56,13 @@ export async function overwriteLoaded(file: string): Promise<boolean> {
   } finally {
     void listLibrary();
   }
+}
+
+export async function loadEntry(entry: LibraryEntry): Promise<void> {
+  if (ui.editBuffer === null) return;
+  if (ui.sampleEditing) {
+    reportFailure('load refused: the pedal is sample editing');
+    return;
+  }
+  if (await loadImage(entry.vps, entry.file_name)) log(`LOAD ${entry.file_name}`);
 }
