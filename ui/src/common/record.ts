@@ -49,6 +49,10 @@ export function listOf<T>(value: unknown, what: string, item: (v: unknown, what:
   return { ok: true, value: out };
 }
 
+// The path a saving command answers with.
+export const pathFrom = (command: string, v: unknown): Parsed<string> =>
+  isText(v) ? { ok: true, value: v } : { ok: false, reason: `${command} gave no path` };
+
 // A check's result as a value, or an Error carrying the reason, for flows that treat both alike.
 export function required<T>(parsed: Parsed<T>): T {
   if (!parsed.ok) throw new Error(parsed.reason);

@@ -1,7 +1,7 @@
 // The FIRMWARE band: the images on the drive and in the library, placing one with its guide, clearing them,
 // and the Eject after which the pedal installs the image by itself.
 
-import { required } from '../common/record';
+import { isTextList, required } from '../common/record';
 import type { Scope } from '../common/scope';
 import { shownText } from '../common/text';
 import { byId } from '../dom';
@@ -29,8 +29,7 @@ export interface FirmwareBand {
   reset(): void;
 }
 
-const names = (v: unknown): string =>
-  Array.isArray(v) ? v.filter((n): n is string => typeof n === 'string').join(', ') || '(none)' : '(none)';
+const names = (v: unknown): string => (isTextList(v) && v.length > 0 ? v.join(', ') : '(none)');
 
 export function wireFirmware(scope: Scope): FirmwareBand {
   const current = byId('fw-current', HTMLSpanElement);

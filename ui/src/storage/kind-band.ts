@@ -1,7 +1,7 @@
 // One kind's section of the STORAGE band (TABLES or SAMPLES): the drive's ten slots, the library's WAV files
 // with the picture and sound of what each would become, and the actions between them.
 
-import { required } from '../common/record';
+import { isTextList, required } from '../common/record';
 import type { Scope } from '../common/scope';
 import { shownText } from '../common/text';
 import { byId } from '../dom';
@@ -227,8 +227,7 @@ export function wireKind(scope: Scope, kind: StorageKind, methodOf: MethodOf): K
     const label = slotLabel(kind, sel.slot);
     try {
       const deleted = await invoke('storage_delete_slot', { kind, slot: sel.slot });
-      const names = Array.isArray(deleted) ? deleted.filter((n): n is string => typeof n === 'string') : [];
-      log(`${label} deleted: ${deletedText(names)}`);
+      log(`${label} deleted: ${deletedText(isTextList(deleted) ? deleted : [])}`);
     } catch (e) {
       reportFailure(errorText(e));
       return;

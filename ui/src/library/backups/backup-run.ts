@@ -5,7 +5,7 @@
 // way.
 
 import { readInOrder } from '../../common/ordered-reads';
-import { required } from '../../common/record';
+import { pathFrom, required } from '../../common/record';
 import type { Scope } from '../../common/scope';
 import { slotNumber } from '../../common/slots';
 import { errorText } from '../../error-text';
@@ -66,8 +66,8 @@ export async function takeBackup(
     const createdMs = Date.now();
     const stamp = backupStamp(createdMs) + suffix;
     const set = backupSet(reads, createdMs, lastDevice);
-    const path = await invoke('backup_save_all', { stamp, files: set.files, manifest: set.manifest });
-    if (typeof path !== 'string') throw new Error('backup_save_all gave no path');
+    const saved = await invoke('backup_save_all', { stamp, files: set.files, manifest: set.manifest });
+    const path = required(pathFrom('backup_save_all', saved));
     let check: BackupCheck;
     try {
       check = checkBackup(manifestSlots(set.manifest), required(parseBackupFiles(await invoke('backup_read', { dirName: stamp }))));

@@ -4,6 +4,7 @@
 // is saved, and one undo step takes it back). All refuse while the pedal is sample editing: its edit buffer then
 // holds the sampler's patch, not the sound.
 
+import { pathFrom, required } from '../../common/record';
 import { loadImage } from '../../editor';
 import { errorText } from '../../error-text';
 import { invoke } from '../../ipc';
@@ -26,8 +27,8 @@ export async function saveCurrent(): Promise<boolean> {
   const image = workingSound('save to library');
   if (image === null) return false;
   try {
-    const path = await invoke('library_save', { vps: image, name: fileNameSeed(decodeName(image)) });
-    if (typeof path !== 'string') throw new Error('library_save gave no path');
+    const saved = await invoke('library_save', { vps: image, name: fileNameSeed(decodeName(image)) });
+    const path = required(pathFrom('library_save', saved));
     batch(() => {
       setLoadedLibraryFile(fileNameOf(path));
       setBaseline(image);

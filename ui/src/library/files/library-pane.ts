@@ -1,6 +1,7 @@
 // The LIBRARY pane: the library's presets with their search, Refresh, Open folder and "＋ Save current", and the
 // actions on the selected entry (its name box, Rename, Duplicate, Load, Delete…).
 
+import { pathFrom, required } from '../../common/record';
 import type { Scope } from '../../common/scope';
 import { keyed, shownText } from '../../common/text';
 import { ArmedPress } from '../../common/two-press';
@@ -140,8 +141,8 @@ export class LibraryPane {
     if (entry === null) return;
     const call = renameCall(entry.vps, el.name().value);
     try {
-      const path = await invoke('library_rename', { fileName: entry.file_name, vps: call.vps, name: call.name });
-      if (typeof path !== 'string') throw new Error('library_rename gave no path');
+      const renamed = await invoke('library_rename', { fileName: entry.file_name, vps: call.vps, name: call.name });
+      const path = required(pathFrom('library_rename', renamed));
       if (ui.loadedLibraryFile === entry.file_name) setLoadedLibraryFile(fileNameOf(path));
       log(`LIBRARY RENAME ${entry.file_name} → ${fileNameOf(path)}`);
     } catch (e) {
