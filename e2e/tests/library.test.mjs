@@ -129,6 +129,61 @@ test('a name read that fails once is tried again; one that keeps failing stops t
   assert.ok(!(await page.locator('#slots-status.failed').isVisible()));
 });
 
+test('a reconnect while the slots are listed lists them afresh from the pedal it connected to', async () => {
+  const before = await slotImage(0);
+  // Slow answers keep the listing running across Disconnect; meanwhile slot 0 gets another name.
+  await sim('set_faults', { delay_ms: 40 });
+  await page.click('#slots-refresh');
+  try {
+    await waitText(page, 'slots-status', /^[1-9]\d*\/128…$/, 60_000);
+    await page.click('#hid-disconnect');
+    await waitText(page, 'conn-state', 'disconnected');
+  } finally {
+    await sim('set_faults', {});
+  }
+  await call('connect', {});
+  await call('preset_write', { slot: 0, vps: withName(before, bytesOf('RENAMED WHILE AWAY')) });
+  try {
+    await connect(page);
+    await waitText(page, 'slots-status', '128 slots', 60_000);
+    assert.match((await slotRow(0).textContent()) ?? '', /^000RENAMED WHILE AWAY/);
+    assert.equal(await page.locator('#slot-list .row').count(), 128);
+  } finally {
+    await call('preset_write', { slot: 0, vps: before });
+  }
+  await page.click('#slots-refresh');
+  await waitText(page, 'slots-status', '128 slots', 60_000);
+});
+
+test("after a reconnect the sync marks no longer trust an image read from the pedal before", async () => {
+  const slot = 3;
+  const image = await slotImage(slot);
+  // "→ Library" reads the slot's image: its file in the library holds exactly that, so the mark says so.
+  await slotRow(slot).click();
+  await page.click('#xfer-to-lib');
+  await waitText(page, 'lib-status', '1 items');
+  const file = (await call('library_list'))[0].file_name;
+  try {
+    await slotRow(slot).locator('.sync-same').waitFor();
+    // While the page is away the slot gets other contents under the same name and colour.
+    await page.click('#hid-disconnect');
+    await waitText(page, 'conn-state', 'disconnected');
+    await call('connect', {});
+    const changed = [...image];
+    changed[COMP] = (image[COMP] + 1) % 128;
+    await call('preset_write', { slot, vps: changed });
+    await connect(page);
+    await waitText(page, 'slots-status', '128 slots', 60_000);
+    await slotRow(slot).locator('.sync-unchecked').waitFor();
+    assert.equal(await slotRow(slot).locator('.sync-same').count(), 0);
+  } finally {
+    await call('preset_write', { slot, vps: image });
+    await call('library_delete', { fileName: file });
+    await page.click('#lib-refresh');
+    await waitText(page, 'lib-status', '0 items');
+  }
+});
+
 test('a slot goes to the library, and back into another slot on a second press within 4 s', async () => {
   const empty = (await slotMetas()).find((m) => !m.exists).slot;
   const name = (await call('preset_meta_read', { slot: 1 })).name;

@@ -104,6 +104,36 @@ test('slot rows: a pitch too low for a note name shows none, a stray file warns 
   assert.deepEqual(readdirSync(slotDir('sample', 4)), []);
 });
 
+test('refreshes that overlap leave each list with its rows once', async () => {
+  const lists = {
+    'storage-slots-refresh-table': 'storage-slot-list-table',
+    'storage-local-refresh-table': 'storage-local-list-table',
+    'fw-refresh': 'fw-device-list',
+    'fw-local-refresh': 'fw-local-list',
+  };
+  const counts = async () => {
+    const out = {};
+    for (const list of Object.values(lists)) out[list] = await rowsOf(list).count();
+    return out;
+  };
+  const once = await counts();
+  // Each Refresh pressed twice at once: the second listing starts while the first one still waits.
+  await page.evaluate((ids) => {
+    for (const id of ids) {
+      document.getElementById(id).click();
+      document.getElementById(id).click();
+    }
+  }, Object.keys(lists));
+  await page.waitForFunction(
+    (expected) => Object.entries(expected).every(([id, n]) => document.querySelectorAll(`#${id} > li`).length >= n),
+    once,
+  );
+  // Time for a late listing to add what it got.
+  await page.waitForTimeout(1000);
+  assert.deepEqual(await counts(), once);
+  assert.equal(once['storage-slot-list-table'], 10);
+});
+
 test('the method re-describes the library files and redraws their pictures, the drive untouched; play sounds', async () => {
   const file = row('storage-local-list-table', 'sweep.wav');
   const picture = () => file.locator('canvas.wave-pic[data-drawn]').evaluate((c) => c.toDataURL());

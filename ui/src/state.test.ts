@@ -4,6 +4,7 @@ import { decodeStatus } from './shell/status-bits';
 import {
   applyStatus,
   batch,
+  onSlotChange,
   onUiChange,
   resetDeviceState,
   setBankAssign,
@@ -13,6 +14,9 @@ import {
   setEditBytes,
   setGlobalSettings,
   setNameOverride,
+  setSlotImage,
+  setSlotMeta,
+  setSlotWritten,
   ui,
 } from './state';
 
@@ -111,5 +115,80 @@ describe('the interface state', () => {
     stop();
     setCurrentSlot(4);
     expect(calls).toBe(2);
+  });
+});
+
+describe("the pedal's slots in the state", () => {
+  const meta = (slot: number, name: string) => ({ slot, exists: true, name, color: 0 });
+
+  // Each step, then the slots whose event it sent and what is known afterwards.
+  const steps: readonly {
+    readonly what: string;
+    readonly step: () => void;
+    readonly events: readonly number[];
+    readonly metas: readonly number[];
+    readonly images: readonly number[];
+  }[] = [
+    {
+      what: 'a meta read',
+      step: () => {
+        setSlotMeta(4, meta(4, 'LEAD'));
+      },
+      events: [4],
+      metas: [1, 2, 4],
+      images: [2],
+    },
+    {
+      what: 'an image read',
+      step: () => {
+        setSlotImage(1, image(9));
+      },
+      events: [1],
+      metas: [1, 2],
+      images: [1, 2],
+    },
+    {
+      what: 'a written slot with its new meta',
+      step: () => {
+        setSlotWritten(2, meta(2, 'NEW'));
+      },
+      events: [2],
+      metas: [1, 2],
+      images: [],
+    },
+    {
+      what: 'a written slot, meta not yet read',
+      step: () => {
+        setSlotWritten(2, null);
+      },
+      events: [2],
+      metas: [1, 2],
+      images: [],
+    },
+    { what: 'a reset', step: resetDeviceState, events: [1, 2], metas: [], images: [] },
+  ];
+
+  it.each(steps)('$what tells the slots it changed and keeps the rest', ({ step, events, metas, images }) => {
+    setSlotMeta(1, meta(1, 'PAD'));
+    setSlotMeta(2, meta(2, 'BASS'));
+    setSlotImage(2, image(3));
+    const heard: number[] = [];
+    const stop = onSlotChange((slot) => heard.push(slot));
+    step();
+    stop();
+    expect(heard).toEqual(events);
+    expect([...ui.slotMetas.keys()].sort()).toEqual(metas);
+    expect([...ui.slotImages.keys()].sort()).toEqual(images);
+  });
+
+  it('keeps a copy of an image, and the meta a written slot was given', () => {
+    const read = image(5);
+    setSlotImage(7, read);
+    read[0] = 99;
+    expect(ui.slotImages.get(7)?.[0]).toBe(5);
+    setSlotMeta(7, meta(7, 'OLD'));
+    setSlotWritten(7, meta(7, 'NEW'));
+    expect(ui.slotMetas.get(7)?.name).toBe('NEW');
+    expect(ui.slotImages.has(7)).toBe(false);
   });
 });

@@ -1,11 +1,11 @@
 // The one interface state. Pages read `ui`; every change goes through the functions below, which then tell
-// the listeners (the header, the EDIT page's notes) to refresh.
+// the listeners (the header, the EDIT page's notes) to refresh. What was read of the pedal's slots is part of
+// it too, with an event per slot, and goes with the rest of the device state on reset.
 
-import type { BankAssign } from './banks/bank-table';
-import type { Footswitch } from './banks/footswitch';
-import type { Image } from './preset';
-import type { ConnText } from './shell/conn-text';
-import type { DeviceInfo } from './shell/records';
+import type { BankAssign, Footswitch } from './banks';
+import { Emitter } from './common/emitter';
+import type { Image, PresetMeta } from './preset';
+import type { ConnText, DeviceInfo } from './shell';
 import { NO_STATUS, type StatusBits } from './shell/status-bits';
 
 export type Page = 'edit' | 'library' | 'storage' | 'firmware';
@@ -45,6 +45,10 @@ export interface UiState {
   // Device-global parameters 256 and 257; none when the firmware lacks them.
   readonly globalSettings: ReadonlyMap<number, number> | null;
   readonly bankAssign: BankAssign | null;
+  // The slot metas read from the pedal (slot list, picker, bank grid), keyed by the slot asked for.
+  readonly slotMetas: ReadonlyMap<number, PresetMeta>;
+  // The slot images read (a backup reads them all; the sync marks compare them with the library).
+  readonly slotImages: ReadonlyMap<number, Image>;
   readonly streams: Readonly<Record<StreamName, StreamWatch>>;
   readonly conn: ConnText;
   readonly page: Page;
@@ -73,6 +77,8 @@ const s: Mutable<UiState> = {
   connectInProgress: false,
   globalSettings: null,
   bankAssign: null,
+  slotMetas: new Map(),
+  slotImages: new Map(),
   streams: { scope: unsubscribed, telemetry: unsubscribed },
   conn: { key: 'conn.disconnected' },
   page: 'edit',
@@ -80,22 +86,21 @@ const s: Mutable<UiState> = {
 
 export const ui: UiState = s;
 
-type Listener = (state: UiState) => void;
-const listeners = new Set<Listener>();
+// `change`: anything but the slots changed (batched); `slot`: what is known of that slot changed.
+export const uiEvents = new Emitter<{ change: [state: UiState]; slot: [slot: number] }>();
 let batching = 0;
 let pending = false;
 
-export function onUiChange(listener: Listener): () => void {
-  listeners.add(listener);
-  return () => listeners.delete(listener);
-}
+export const onUiChange = (listener: (state: UiState) => void): (() => void) => uiEvents.on('change', listener);
+
+export const onSlotChange = (listener: (slot: number) => void): (() => void) => uiEvents.on('slot', listener);
 
 function changed(): void {
   if (batching > 0) {
     pending = true;
     return;
   }
-  for (const listener of [...listeners]) listener(ui);
+  uiEvents.emit('change', ui);
 }
 
 // Several changes, one refresh at the end.
@@ -223,6 +228,26 @@ export function setBankAssign(table: BankAssign | null): void {
   changed();
 }
 
+const slotMetas = s.slotMetas as Map<number, PresetMeta>;
+const slotImages = s.slotImages as Map<number, Image>;
+
+export function setSlotMeta(slot: number, meta: PresetMeta): void {
+  slotMetas.set(slot, meta);
+  uiEvents.emit('slot', slot);
+}
+
+export function setSlotImage(slot: number, image: Image): void {
+  slotImages.set(slot, [...image]);
+  uiEvents.emit('slot', slot);
+}
+
+// A slot was written: its image is no longer known; its meta is the one given, or the old one until read again.
+export function setSlotWritten(slot: number, meta: PresetMeta | null): void {
+  slotImages.delete(slot);
+  if (meta !== null) slotMetas.set(slot, meta);
+  uiEvents.emit('slot', slot);
+}
+
 export function setStreamSubscribed(stream: StreamName, subscribed: boolean, now: number): void {
   s.streams = { ...s.streams, [stream]: { subscribed, lastFrameAt: now } };
 }
@@ -242,8 +267,13 @@ export function setPage(page: Page): void {
   changed();
 }
 
-// Everything learnt from the pedal goes; the device path, the device info, the mount and the page stay.
+// Everything learnt from the pedal goes, its slots too; the device path, the device info, the mount and the page
+// stay.
 export function resetDeviceState(): void {
+  const known = new Set([...slotMetas.keys(), ...slotImages.keys()]);
+  slotMetas.clear();
+  slotImages.clear();
+  for (const slot of [...known].sort((a, b) => a - b)) uiEvents.emit('slot', slot);
   batch(() => {
     s.editBuffer = null;
     s.baseline = null;

@@ -2,15 +2,12 @@
 // recalls the selected slot on the cell's switch, and the close either keeps it (it was assigned) or goes back
 // to the snapshot. A preset change made on the pedal or by MIDI ends the audition without going back.
 
-import { errorText } from '../error-text';
-import { isPickerOpen, setPickerStatus } from '../library';
-import { auditioningText } from '../library/picker';
-import type { PresetMeta } from '../library/records';
 import { shownText } from '../common/text';
-import { isUnsaved, workingImage } from '../preset';
 import { writeBackSnapshot } from '../editor';
-import { log } from '../shell';
-import type { PresetChange } from '../shell/records';
+import { errorText } from '../error-text';
+import { auditioningText, isPickerOpen, setPickerStatus } from '../library';
+import { isUnsaved, type PresetMeta, workingImage } from '../preset';
+import { log, type PresetChange } from '../shell';
 import { ui } from '../state';
 import { t } from '../strings';
 import {

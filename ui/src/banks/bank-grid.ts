@@ -1,8 +1,8 @@
 // The FOOTSWITCH BANKS grid: a head row with an LED and a button per switch (L, C, R), then one row per bank with
 // its head button and a cell per switch showing the assigned slot.
 
-import type { PresetMeta } from '../library/records';
-import { slotNumber } from '../library/preset-codec';
+import type { PresetMeta } from '../preset';
+import { slotNumber } from '../common/slots';
 import { keyed, type UiText } from '../common/text';
 import { type BankAssign, bankLetter, slotAt } from './bank-table';
 import { DISPLAY_ORDER, type Footswitch } from './footswitch';

@@ -1,11 +1,11 @@
 // The FOOTSWITCH BANKS panel: the grid drawn from the bank table, the lit switch and the playing bank, the LEDs
 // in the preset's colour, and the BYPASS pill. Its buttons are wired by the caller.
 
-import { byId } from '../dom';
-import { element, paintChip } from '../library/row-parts';
-import { cachedMeta } from '../library';
+import { element, paintChip } from '../common/elements';
+import type { Scope } from '../common/scope';
 import { shownText } from '../common/text';
 import { oledCssColor } from '../common/oled-color';
+import { byId } from '../dom';
 import { presetColor, workingImage } from '../preset';
 import { ui } from '../state';
 import { type GridCell, bankGrid, type PickerTarget } from './bank-grid';
@@ -41,7 +41,7 @@ export function gridBottom(): number | null {
   return grid.checkVisibility() ? grid.getBoundingClientRect().bottom : null;
 }
 
-function cellButton(cell: GridCell, actions: PanelActions): HTMLButtonElement {
+function cellButton(run: Scope, cell: GridCell, actions: PanelActions): HTMLButtonElement {
   const button = element('button', 'bank-cell');
   button.type = 'button';
   button.title = shownText(cell.title);
@@ -51,19 +51,20 @@ function cellButton(cell: GridCell, actions: PanelActions): HTMLButtonElement {
   const chip = element('span', 'chip');
   paintChip(chip, cell.color);
   button.append(chip, element('span', 'bank-cell-text', cell.text));
-  button.addEventListener('click', () => {
+  run.listen(button, 'click', () => {
     actions.assign(cell.bank, cell.fs);
   });
   return button;
 }
 
-export function drawPanel(actions: PanelActions): void {
+// `run` owns the buttons' listeners until the next drawing.
+export function drawPanel(run: Scope, actions: PanelActions): void {
   const table = ui.bankAssign;
   const band = byId('bank-band', HTMLElement);
   band.hidden = table === null || ui.editBuffer === null;
   byId('bank-bypass', HTMLSpanElement).hidden = !ui.bypassed || band.hidden;
   if (table === null) return;
-  const grid = bankGrid({ table, meta: cachedMeta, lit: lit(), playingBank, target });
+  const grid = bankGrid({ table, meta: (slot) => ui.slotMetas.get(slot), lit: lit(), playingBank, target });
   const parts: HTMLElement[] = [element('span', 'bank-corner')];
   leds.clear();
   for (const head of grid.heads) {
@@ -73,7 +74,7 @@ export function drawPanel(actions: PanelActions): void {
     const button = element('button', 'bank-fs-button', head.fs);
     button.type = 'button';
     button.title = shownText(head.title);
-    button.addEventListener('click', () => {
+    run.listen(button, 'click', () => {
       actions.press(head.fs);
     });
     box.append(led, button);
@@ -85,11 +86,11 @@ export function drawPanel(actions: PanelActions): void {
     head.title = shownText(row.headTitle);
     head.disabled = row.current;
     head.classList.toggle('current', row.current);
-    head.addEventListener('click', () => {
+    run.listen(head, 'click', () => {
       actions.switchBank(row.bank);
     });
     const line = element('div', row.current ? 'bank-row current' : 'bank-row');
-    line.append(head, ...row.cells.map((cell) => cellButton(cell, actions)));
+    line.append(head, ...row.cells.map((cell) => cellButton(run, cell, actions)));
     parts.push(line);
   }
   byId('bank-grid', HTMLDivElement).replaceChildren(...parts);

@@ -1,8 +1,7 @@
 // The footswitch bank table: three banks A-C, each mapping the three switches to slots. Position p of `assigns`
 // is bank p div 3 and switch p mod 3, in the order C, L, R.
 
-import type { Footswitch } from './footswitch';
-import { assignPosition } from './footswitch';
+import { assignPosition, type Footswitch } from './footswitch';
 
 export interface BankAssign {
   // 0-2 for A-C.

@@ -2,21 +2,24 @@
 // preset changes; bank heads switch the bank, cells assign a slot through the picker (with audition), and the
 // switch buttons press a footswitch remotely.
 
+import { readInOrder } from '../common/ordered-reads';
+import { Runs, Scope } from '../common/scope';
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
-import { cachedMeta, cacheMeta, onSlotChange, openPicker } from '../library';
-import { readInOrder } from '../library/ordered-reads';
-import { readMeta } from '../library/slot-reads';
+import { openPicker, readMeta } from '../library';
 import { hooks, log, reportFailure } from '../shell';
-import { onUiChange, setBankAssign, ui } from '../state';
+import { setBankAssign, setSlotMeta, ui, uiEvents } from '../state';
 import { t } from '../strings';
 import { auditionBusy, auditionHeard, auditionSlot, forgetAudition, pickerClosed } from './audition-run';
-import { afterWrite, assignWrite, type BankAssign, type BankWrite, bankLetter, bankSwitchWrite, missingMetas } from './bank-table';
 import { drawLeds, drawPanel, gridBottom, lit, type PanelActions, setPickerTarget, setPlayingBank, playing } from './bank-panel';
+import { afterWrite, assignWrite, type BankAssign, type BankWrite, bankLetter, bankSwitchWrite, missingMetas } from './bank-table';
 import type { Footswitch } from './footswitch';
 import { footswitchPress } from './footswitch-press';
 import { BYPASS_UNSUPPORTED, bypass, recall } from './remote';
 import './banks.css';
+
+export { type BankAssign, bankLetter } from './bank-table';
+export { FOOTSWITCH_NAMES, type Footswitch, positionSwitch } from './footswitch';
 
 async function write(table: BankAssign, w: BankWrite): Promise<boolean> {
   try {
@@ -30,14 +33,17 @@ async function write(table: BankAssign, w: BankWrite): Promise<boolean> {
   return true;
 }
 
-// Names of the assigned slots not read yet, in order; the first failure stops.
-async function readMissingMetas(table: BankAssign): Promise<void> {
-  const failure = await readInOrder(missingMetas(table, (s) => cachedMeta(s) !== undefined), {
+// Names of the assigned slots not read yet, in order; the first failure stops, and so does the run's end (a
+// newer table, the pedal gone).
+async function readMissingMetas(run: Scope, table: BankAssign): Promise<void> {
+  const failure = await readInOrder(missingMetas(table, (s) => ui.slotMetas.has(s)), {
     read: (slot) => readMeta(slot, 1),
     take: (slot, meta) => {
-      cacheMeta(slot, meta);
+      setSlotMeta(slot, meta);
     },
+    live: () => run.live,
   });
+  if (!run.live) return;
   if (failure !== null) log(`preset_meta_read ${failure.slot} failed: ${errorText(failure.error)}`);
 }
 
@@ -68,7 +74,7 @@ function assign(bank: number, fs: Footswitch, redraw: () => void): void {
     action: async (meta) => {
       const table = ui.bankAssign;
       if (table === null) return;
-      cacheMeta(meta.slot, meta);
+      setSlotMeta(meta.slot, meta);
       if (await write(table, assignWrite(table, bank, fs, meta.slot))) {
         log(`BANK_ASSIGN_WRITE OK bank=${bankLetter(bank)} fs=${fs} slot=${meta.slot}`);
       }
@@ -89,7 +95,12 @@ function assign(bank: number, fs: Footswitch, redraw: () => void): void {
   });
 }
 
+// Wired once for the program's life: its scope owns the listeners; each drawing of the grid and each reading of
+// the names it shows is a run the next one ends.
 export function wireBanks(): void {
+  const scope = new Scope();
+  const draws = new Runs(scope);
+  const metaReads = new Runs(scope);
   const actions: PanelActions = {
     press: (fs) => void press(fs),
     switchBank: (bank) => void switchBank(bank),
@@ -98,13 +109,13 @@ export function wireBanks(): void {
     },
   };
   function draw(): void {
-    drawPanel(actions);
+    drawPanel(draws.start(), actions);
   }
   let queued = false;
   const scheduleDraw = (): void => {
     if (queued) return;
     queued = true;
-    window.requestAnimationFrame(() => {
+    scope.frame(() => {
       queued = false;
       draw();
     });
@@ -115,7 +126,7 @@ export function wireBanks(): void {
       log(`NOTIFY_BANK_ASSIGN bank=${bankLetter(table.current_bank)} slots=${table.assigns.join(',')}`);
     } else if (playing() === null) setPlayingBank(table.current_bank);
     draw();
-    void readMissingMetas(table);
+    void readMissingMetas(metaReads.start(), table);
   });
   hooks.presetChanged.add((change) => {
     auditionHeard(change);
@@ -125,16 +136,17 @@ export function wireBanks(): void {
   hooks.statusChanged.add(draw);
   hooks.headerExtras.add(drawLeds);
   hooks.deviceReset.add((closed) => {
+    metaReads.stop();
     forgetAudition();
     if (closed) setPlayingBank(null);
     draw();
   });
   hooks.undoBlocked.add(auditionBusy);
   hooks.auditionInProgress.add(auditionBusy);
-  onSlotChange(scheduleDraw);
+  scope.on(uiEvents, 'slot', scheduleDraw);
   // The table, the connection and the bypass state show or hide the panel.
   let shown = '';
-  onUiChange(() => {
+  scope.on(uiEvents, 'change', () => {
     const now = JSON.stringify([ui.bankAssign, ui.editBuffer === null, ui.bypassed]);
     if (now === shown) return;
     shown = now;

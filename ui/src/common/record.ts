@@ -82,3 +82,8 @@ export function listOf<T>(value: unknown, what: string, item: (v: unknown, what:
   }
   return { ok: true, value: out };
 }
+
+// The path a saving command answers with.
+export const pathFrom = (command: string, v: unknown): Parsed<string> =>
+  isText(v) ? { ok: true, value: v } : { ok: false, reason: `${command} gave no path` };
+

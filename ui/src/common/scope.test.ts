@@ -54,6 +54,25 @@ describe('Scope', () => {
       vi.useRealTimers();
     }
   });
+
+  it('lets go of a timer once it fired, so a long-lived scope does not grow', () => {
+    vi.useFakeTimers();
+    try {
+      const s = new Scope();
+      const fired = vi.fn();
+      for (let i = 0; i < 3; i++) s.timeout(fired, 10);
+      s.add(() => undefined);
+      expect(s.held).toBe(4);
+      vi.advanceTimersByTime(10);
+      expect(fired).toHaveBeenCalledTimes(3);
+      expect(s.held).toBe(1);
+      const c = s.child();
+      c.dispose();
+      expect(s.held).toBe(1);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
 });
 
 describe('Scope timers', () => {

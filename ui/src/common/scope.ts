@@ -15,6 +15,11 @@ export class Scope {
     return !this.done;
   }
 
+  // How many undo steps it holds: a timer or frame that has fired, or a child disposed, holds none.
+  get held(): number {
+    return this.disposers.length;
+  }
+
   add(dispose: Disposer): Disposer {
     if (this.done) {
       dispose();

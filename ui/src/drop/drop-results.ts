@@ -2,7 +2,7 @@
 
 import type { Parsed } from '../common/record';
 import { type Check, isFlag, isRecord, isText, isTextOrNull, listOf, type RecordOf, recordOf } from '../common/record';
-import type { StorageKind } from '../storage/records';
+import type { StorageKind } from '../storage';
 import type { DropKind } from './drop-sort';
 import type { Keyed, UiText } from '../common/text';
 

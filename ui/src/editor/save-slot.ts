@@ -4,7 +4,7 @@
 
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
-import { parsePresetMeta } from '../library/records';
+import { parsePresetMeta } from '../preset';
 import { workingImage } from '../preset';
 import { hooks, log, reportFailure } from '../shell';
 import { setBaseline, ui } from '../state';

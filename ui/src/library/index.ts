@@ -2,34 +2,37 @@
 // restore dialog, INFO, and the slot picker the header's Save As and the bank grid open. Other pages call the
 // few functions exported here.
 
+import { Scope } from '../common/scope';
+import { shownText } from '../common/text';
 import { saveIntoSlot } from '../editor';
 import { hooks } from '../shell';
-import { onUiChange, ui } from '../state';
+import { ui, uiEvents } from '../state';
 import { t } from '../strings';
-import { BackupsBand } from './backups-band';
-import { rememberDevices } from './backup-run';
-import { DevicePane } from './device-pane';
-import { loadEntry } from './entry-load';
+import { rememberDevices } from './backups/backup-run';
+import { BackupsBand } from './backups/backups-band';
+import { RestoreDialog } from './backups/restore-dialog';
+import { loadEntry, overwriteLoaded } from './files/current-sound';
+import { LibraryPane } from './files/library-pane';
+import { libraryEntries, libraryEvents, listLibrary } from './files/library-store';
 import { drawInfo } from './info-band';
-import { LibraryPane } from './library-pane';
-import { overwriteLoaded } from './library-saves';
-import { libraryEntries, listLibrary, onLibraryListed } from './library-store';
-import { saveAsFooter } from './picker';
-import { RestoreDialog } from './restore-dialog';
-import { shownText } from '../common/text';
-import { onSlotChange, slotWritten } from './slot-cache';
-import { cancelPicker, isPickerOpen, openPicker, wirePicker } from './slot-picker';
-import { editedSlot, syncMarks } from './sync-badges';
+import { DevicePane } from './slots/device-pane';
+import { saveAsFooter } from './slots/picker';
+import { cancelPicker, isPickerOpen, openPicker, wirePicker } from './slots/picker-dialog';
+import { slotWritten } from './slots/slot-reads';
+import { editedSlot, syncMarks } from './slots/sync-marks';
 import { TransferColumn } from './transfer-column';
 import './library.css';
 
-export { listLibrary } from './library-store';
-export { cachedMeta, cacheMeta, onSlotChange, slotWritten } from './slot-cache';
-export { isPickerOpen, openPicker, setPickerStatus, type PickerRequest } from './slot-picker';
+export { listLibrary } from './files/library-store';
+export { auditioningText } from './slots/picker';
+export { isPickerOpen, openPicker, setPickerStatus, type PickerRequest } from './slots/picker-dialog';
+export { readMeta } from './slots/slot-reads';
 
+// The page is wired once and stays for the program's life: its scope owns every listener it sets up.
 export function wireLibraryPage(): void {
-  rememberDevices();
-  wirePicker();
+  const scope = new Scope();
+  rememberDevices(scope);
+  wirePicker(scope);
 
   let queued = false;
   const redraw = (): void => {
@@ -41,7 +44,7 @@ export function wireLibraryPage(): void {
   const scheduleRedraw = (): void => {
     if (queued) return;
     queued = true;
-    window.requestAnimationFrame(redraw);
+    scope.frame(redraw);
   };
   const selectionChanged = (): void => {
     transfer.draw();
@@ -54,38 +57,38 @@ export function wireLibraryPage(): void {
     transfer.draw();
   };
 
-  const device = new DevicePane({
+  const device = new DevicePane(scope, {
     onSelect: () => {
       transfer.selectionChanged();
       selectionChanged();
     },
     onListing: refreshButtons,
   });
-  const library = new LibraryPane({
+  const library = new LibraryPane(scope, {
     onSelect: () => {
       transfer.selectionChanged();
       selectionChanged();
     },
     load: loadEntry,
   });
-  const backups = new BackupsBand({ restore: (set) => void restore.open(set) });
-  const restore = new RestoreDialog({ backupsChanged: () => void backups.list() });
-  const transfer = new TransferColumn({
+  const backups = new BackupsBand(scope, { restore: (set) => void restore.open(set) });
+  const restore = new RestoreDialog(scope, { backupsChanged: () => void backups.list() });
+  const transfer = new TransferColumn(scope, {
     slot: () => device.selected,
     entry: () => library.selected,
     listing: () => device.listing,
     backupsChanged: () => void backups.list(),
   });
 
-  onSlotChange((slot) => {
+  scope.on(uiEvents, 'slot', (slot) => {
     device.slotChanged(slot);
     scheduleRedraw();
   });
-  onLibraryListed(scheduleRedraw);
+  scope.on(libraryEvents, 'listed', scheduleRedraw);
   // The badges follow the current slot, the bank table and whether the sound was edited; the buttons follow
   // the connection.
   let shown = '';
-  onUiChange(() => {
+  scope.on(uiEvents, 'change', () => {
     refreshButtons();
     const now = JSON.stringify([ui.currentSlot, ui.bankAssign, editedSlot()]);
     if (now === shown) return;
@@ -109,6 +112,7 @@ export function wireLibraryPage(): void {
     });
   });
   hooks.deviceReset.add(() => {
+    device.stop();
     device.clearSelection();
     transfer.selectionChanged();
     selectionChanged();

@@ -1,13 +1,14 @@
 // The INFO band: a line for the selected slot and one for the selected library entry, or a hint without either.
 
-import { byId } from '../dom';
-import { ui } from '../state';
-import { codec } from './codec';
-import { entryInfo, INFO_EMPTY, type InfoLine, slotInfo } from './info-lines';
-import type { LibraryEntry, PresetMeta } from './records';
-import { badge, badgeBox, chip, element } from './row-parts';
+import { chip, element } from '../common/elements';
 import { shownText } from '../common/text';
-import { slotRow } from './slot-row';
+import { byId } from '../dom';
+import type { PresetMeta } from '../preset';
+import { ui } from '../state';
+import type { LibraryEntry } from './files/library-store';
+import { entryInfo, INFO_EMPTY, type InfoLine, slotInfo } from './info-lines';
+import { badge, badgeBox } from './row-parts';
+import { slotRow } from './slots/slot-row';
 
 function line(info: InfoLine): HTMLDivElement {
   const el = element('div', 'info-line');
@@ -20,7 +21,7 @@ function line(info: InfoLine): HTMLDivElement {
 export function drawInfo(slot: PresetMeta | null, entry: LibraryEntry | null): void {
   const lines: HTMLElement[] = [];
   if (slot !== null) lines.push(line(slotInfo(slotRow(slot, ui.currentSlot, ui.bankAssign))));
-  if (entry !== null) lines.push(line(entryInfo(entry, codec)));
+  if (entry !== null) lines.push(line(entryInfo(entry)));
   if (lines.length === 0) lines.push(element('p', 'info-empty', shownText(INFO_EMPTY)));
   byId('info-body', HTMLDivElement).replaceChildren(...lines);
 }

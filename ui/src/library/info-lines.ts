@@ -1,11 +1,11 @@
 // The INFO band: one line per selection, or info.empty without one.
 
-import type { Badge } from './badges';
-import { infoDate, NO_DATE } from './date-text';
-import { listName, type PresetCodec, slotNumber } from './preset-codec';
-import type { LibraryEntry } from './records';
-import type { SlotRow } from './slot-row';
+import { slotNumber } from '../common/slots';
 import { keyed, type UiText } from '../common/text';
+import { decodeName, listName, presetColor } from '../preset';
+import { infoDate, NO_DATE } from './date-text';
+import type { LibraryEntry } from './files/library-store';
+import type { Badge, SlotRow } from './slots/slot-row';
 
 export interface InfoLine {
   readonly color: number | null;
@@ -23,11 +23,11 @@ export function slotInfo(row: SlotRow): InfoLine {
   return { color: row.color, name: row.name, where, updated: null, badges: row.badges };
 }
 
-export function entryInfo(entry: LibraryEntry, codec: PresetCodec, timeZone?: string): InfoLine {
+export function entryInfo(entry: LibraryEntry, timeZone?: string): InfoLine {
   const date = infoDate(entry.modified_ms, timeZone);
   return {
-    color: codec.presetColor(entry.vps),
-    name: listName(codec.decodeName(entry.vps)),
+    color: presetColor(entry.vps),
+    name: listName(decodeName(entry.vps)),
     where: `LIBRARY ${entry.file_name} — `,
     updated: date === NO_DATE ? NO_DATE : keyed('info.updated', { date }),
     badges: [],

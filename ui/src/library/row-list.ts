@@ -2,7 +2,7 @@
 // click selects, a double-click or Enter acts, the arrow keys move the selection over the rows the search left
 // visible. Rows that cannot be chosen are shown but skipped.
 
-import { matchesSearch } from './search';
+import type { Scope } from '../common/scope';
 
 export interface Row {
   readonly key: string;
@@ -22,20 +22,21 @@ export class RowList {
   private query = '';
 
   constructor(
+    scope: Scope,
     private readonly el: HTMLElement,
     private readonly handlers: RowListHandlers,
   ) {
     el.setAttribute('role', 'listbox');
     if (!el.hasAttribute('tabindex')) el.tabIndex = 0;
-    el.addEventListener('click', (ev) => {
+    scope.listen(el, 'click', (ev) => {
       const key = this.keyAt(ev.target);
       if (key !== null) this.choose(key);
     });
-    el.addEventListener('dblclick', (ev) => {
+    scope.listen(el, 'dblclick', (ev) => {
       const key = this.keyAt(ev.target);
       if (key !== null && this.rows.get(key)?.selectable && this.handlers.onActivate) this.handlers.onActivate(key);
     });
-    el.addEventListener('keydown', (ev) => {
+    scope.listen(el, 'keydown', (ev) => {
       this.key(ev);
     });
   }
@@ -137,4 +138,9 @@ export class RowList {
     const next = candidates[at === -1 ? (step > 0 ? 0 : candidates.length - 1) : Math.min(Math.max(at + step, 0), candidates.length - 1)];
     if (next !== undefined) this.choose(next);
   }
+}
+
+export function matchesSearch(rowText: string, query: string): boolean {
+  const q = query.trim().toUpperCase();
+  return q === '' || rowText.toUpperCase().includes(q);
 }

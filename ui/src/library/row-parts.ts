@@ -1,33 +1,10 @@
-// The pieces rows and INFO lines are made of: colour chips drawn through the display-colour emulation, badges,
-// and the slot and library rows themselves. Texts from the pedal or from files go in as text, never as markup.
+// The rows and INFO lines of the LIBRARY page: badges, and the slot and library rows themselves. Texts from the
+// pedal or from files go in as text, never as markup.
 
-import { oledCssColor } from '../common/oled-color';
-import type { Badge } from './badges';
-import type { LibraryRow } from './library-row';
+import { chip, element } from '../common/elements';
 import { shownText } from '../common/text';
-import type { SlotRow } from './slot-row';
-
-export function element<K extends keyof HTMLElementTagNameMap>(
-  tag: K,
-  className: string,
-  text?: string,
-): HTMLElementTagNameMap[K] {
-  const el = document.createElement(tag);
-  el.className = className;
-  if (text !== undefined) el.textContent = text;
-  return el;
-}
-
-// RGB565 as the pedal's screen shows it; null draws the chip transparent.
-export function paintChip(chip: HTMLElement, color: number | null): void {
-  chip.style.background = color === null ? 'transparent' : oledCssColor(color);
-}
-
-export function chip(color: number | null): HTMLSpanElement {
-  const el = element('span', 'chip');
-  paintChip(el, color);
-  return el;
-}
+import type { LibraryRow } from './files/library-row';
+import type { Badge, SlotRow } from './slots/slot-row';
 
 // The current slot's badge stands out from the bank ones.
 const isEditing = (b: Badge): boolean => typeof b.text !== 'string' && b.text.key === 'badge.editing';

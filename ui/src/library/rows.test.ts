@@ -1,10 +1,10 @@
 import { describe, expect, it } from 'vitest';
 
 import { entryInfo, slotInfo } from './info-lines';
-import { libraryRow } from './library-row';
-import { matchesSearch } from './search';
-import { slotRow } from './slot-row';
-import { testCodec, testImage } from './test-codec';
+import { libraryRow } from './files/library-row';
+import { matchesSearch } from './row-list';
+import { slotRow } from './slots/slot-row';
+import { testImage } from '../common/test-image';
 import { transferView } from './transfer';
 
 const meta = (slot: number, exists: boolean, name: string, color = 0xf800) => ({ slot, exists, name, color });
@@ -26,7 +26,7 @@ describe('slot and library rows', () => {
   });
 
   it('decodes library entries and dates them', () => {
-    expect(libraryRow(entry(''), testCodec, 'UTC')).toEqual({
+    expect(libraryRow(entry(''), 'UTC')).toEqual({
       fileName: 'preset.vps',
       color: 0x07e0,
       name: '(unnamed)',
@@ -37,11 +37,11 @@ describe('slot and library rows', () => {
   it('builds the INFO lines of both selections', () => {
     const row = slotRow(meta(3, true, 'PAD'), 3, null);
     expect(slotInfo(row)).toMatchObject({ name: 'PAD', where: 'DEVICE slot 003', updated: null });
-    expect(entryInfo(entry('PAD'), testCodec, 'UTC')).toMatchObject({
+    expect(entryInfo(entry('PAD'), 'UTC')).toMatchObject({
       where: 'LIBRARY PAD.vps — ',
       updated: { key: 'info.updated', args: { date: '01/31/2025, 11:59 PM' } },
     });
-    expect(entryInfo(entry('PAD', 0), testCodec).updated).toBe('—');
+    expect(entryInfo(entry('PAD', 0)).updated).toBe('—');
   });
 });
 
@@ -68,13 +68,13 @@ describe('transfer buttons', () => {
     { name: 'armed', input: { slot, entry: lib, toSlotArmed: true }, want: [true, true, 'confirm.overwrite_slot'] },
     { name: 'entry only', input: { slot: null, entry: lib }, want: [false, false, null] },
   ])('$name', ({ input, want }) => {
-    const v = transferView({ synced: true, listing: false, toSlotArmed: false, ...input }, testCodec);
+    const v = transferView({ synced: true, listing: false, toSlotArmed: false, ...input });
     const note = v.note === null || typeof v.note === 'string' ? v.note : v.note.key;
     expect([v.toLibrary, v.toSlot, note]).toEqual(want);
   });
 
   it('names the entry, or "(unnamed)", and the slot in the note', () => {
-    const v = transferView({ synced: true, listing: false, slot, entry: lib, toSlotArmed: false }, testCodec);
+    const v = transferView({ synced: true, listing: false, slot, entry: lib, toSlotArmed: false });
     expect(v.note).toEqual({ key: 'lib.note.place', args: { name: '(unnamed)', n: 9 } });
   });
 });

@@ -1,21 +1,19 @@
 // The action column between the panes: "→ Library" copies the selected slot into the library, "← Slot" (two
 // presses) writes the selected library preset into the selected slot, after a backup of what the slot held.
 
+import type { Scope } from '../common/scope';
+import { setText, shownText } from '../common/text';
+import { ArmedPress } from '../common/two-press';
 import { byId } from '../dom';
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
+import { decodeName, fileNameSeed, type PresetMeta } from '../preset';
 import { log, reportFailure } from '../shell';
-import { ui } from '../state';
+import { setSlotImage, ui } from '../state';
 import { t } from '../strings';
-import { ArmedPress } from '../common/two-press';
-import { codec } from './codec';
-import { listLibrary } from './library-store';
-import { fileNameSeed } from './preset-codec';
-import type { LibraryEntry, PresetMeta } from './records';
-import { beforeSlotSuffix, safetyBackup } from './safety-backup';
-import { setText, shownText } from '../common/text';
-import { cacheImage, slotWritten } from './slot-cache';
-import { readImage } from './slot-reads';
+import { beforeSlotSuffix, safetyBackup } from './backups/backup-run';
+import { type LibraryEntry, listLibrary } from './files/library-store';
+import { readImage, slotWritten } from './slots/slot-reads';
 import { transferView } from './transfer';
 
 const READ_TRIES = 3;
@@ -34,9 +32,12 @@ export class TransferColumn {
   });
   private busy = false;
 
-  constructor(private readonly selection: TransferSelection) {
-    byId('xfer-to-lib', HTMLButtonElement).addEventListener('click', () => void this.copyToLibrary());
-    byId('xfer-to-slot', HTMLButtonElement).addEventListener('click', () => {
+  constructor(
+    scope: Scope,
+    private readonly selection: TransferSelection,
+  ) {
+    scope.listen(byId('xfer-to-lib', HTMLButtonElement), 'click', () => void this.copyToLibrary());
+    scope.listen(byId('xfer-to-slot', HTMLButtonElement), 'click', () => {
       if (this.toSlot.press()) void this.writeToSlot();
     });
   }
@@ -56,7 +57,6 @@ export class TransferColumn {
         entry: this.selection.entry(),
         toSlotArmed: this.toSlot.armed,
       },
-      codec,
     );
     byId('xfer-to-lib', HTMLButtonElement).disabled = !view.toLibrary || this.busy;
     const toSlot = byId('xfer-to-slot', HTMLButtonElement);
@@ -85,8 +85,8 @@ export class TransferColumn {
       if (meta === null) return;
       try {
         const image = await readImage(meta.slot, READ_TRIES);
-        cacheImage(meta.slot, image);
-        const path = await invoke('library_save', { vps: image, name: fileNameSeed(codec.decodeName(image)) });
+        setSlotImage(meta.slot, image);
+        const path = await invoke('library_save', { vps: image, name: fileNameSeed(decodeName(image)) });
         log(`SLOT ${meta.slot} → LIBRARY ${String(path)}`);
       } catch (e) {
         reportFailure(`→ Library failed: ${errorText(e)}`);

@@ -1,8 +1,8 @@
 // The action column between the panes: which transfer buttons are enabled and what the note says.
 
-import { listName, type PresetCodec } from './preset-codec';
-import type { LibraryEntry, PresetMeta } from './records';
 import { keyed, type UiText } from '../common/text';
+import { decodeName, listName, type PresetMeta } from '../preset';
+import type { LibraryEntry } from './files/library-store';
 
 export interface TransferInput {
   readonly synced: boolean;
@@ -21,11 +21,11 @@ export interface TransferView {
   readonly warn: boolean;
 }
 
-export function transferView(input: TransferInput, codec: PresetCodec): TransferView {
+export function transferView(input: TransferInput): TransferView {
   const { synced, listing, slot, entry } = input;
   const toSlot = synced && slot !== null && entry !== null;
   let note: UiText | null = null;
   if (input.toSlotArmed && slot) note = keyed('confirm.overwrite_slot', { n: slot.slot });
-  else if (slot && entry) note = keyed('lib.note.place', { name: listName(codec.decodeName(entry.vps)), n: slot.slot });
+  else if (slot && entry) note = keyed('lib.note.place', { name: listName(decodeName(entry.vps)), n: slot.slot });
   return { toLibrary: synced && slot !== null && !listing, toSlot, note, warn: input.toSlotArmed && slot !== null };
 }

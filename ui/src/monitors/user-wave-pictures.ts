@@ -3,7 +3,7 @@
 // entries (slots 1–10) per kind; anything that does not read back exactly as written counts as unknown.
 
 import { hasFields, intListOf, isCount, isText } from '../common/record';
-import { userWavesKey } from '../storage/slot-rows';
+import { userWavesKey } from '../storage';
 import type { UserWaves } from './osc-preview';
 import { type UserWaveLists, parseUserWaveList } from './user-waves';
 import { FRAME_LENGTH, MORPH_FRAMES, OVERVIEW_COLUMNS } from './wave-tables';

@@ -12,6 +12,14 @@ export function decodeName(image: Image): string {
   return name;
 }
 
+export const UNNAMED = '(unnamed)';
+
+// A name for lists: the decoded name, or "(unnamed)".
+export const listName = (name: string): string => (name === '' ? UNNAMED : name);
+
+// A name to derive a file name from: the decoded name, or "preset".
+export const fileNameSeed = (name: string): string => (name === '' ? 'preset' : name);
+
 // A copy of the image with the name written in: each character's code AND 127, at most 40, zero-filled.
 export function encodeName(image: Image, name: string): number[] {
   const out = [...image];

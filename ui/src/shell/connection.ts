@@ -37,9 +37,9 @@ import {
   parseMscStatus,
   parseParamValues,
   parsePresetChange,
-  required,
   unknownType,
 } from './records';
+import { required } from '../common/record';
 import { storeLastFirmware } from './settings';
 import { decodeStatus, slotFromStatus } from './status-bits';
 import { reportFailure } from './status-line';

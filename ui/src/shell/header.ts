@@ -4,7 +4,7 @@
 import { frame } from './frame';
 import { byId } from '../dom';
 import { oledCssColor } from '../common/oled-color';
-import { slotNumber } from '../library/preset-codec';
+import { slotNumber } from '../common/slots';
 import { decodeName, isUnsaved, presetColor } from '../preset';
 import { type UiState, onUiChange, setNameOverride, ui } from '../state';
 import { t } from '../strings';

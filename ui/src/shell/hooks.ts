@@ -2,8 +2,8 @@
 // with no handler does nothing. A handler that throws is reported and does not stop the others.
 
 import type { StatusChange } from '../state';
-import type { BankAssign } from '../banks/bank-table';
-import type { PresetMeta } from '../library/records';
+import type { BankAssign } from '../banks';
+import type { PresetMeta } from '../preset';
 import type { ParamValue, PresetChange } from './records';
 import type { UndoKind } from './undo-keys';
 import { Emitter, type Unsubscribe } from '../common/emitter';

@@ -12,7 +12,7 @@ export { flashHeader } from './header-flash';
 export { Check, Hook, hooks } from './hooks';
 export { filterNameInput } from './name-filter';
 export { switchPage } from './pages';
-export { firmwareVersion, type DeviceInfo, type ParamValue, type PresetChange, required } from './records';
+export { firmwareVersion, type DeviceInfo, type ParamValue, type PresetChange } from './records';
 export { lastFirmware, readSetting, writeSetting } from './settings';
 export { afterFirmwareEject, duringFirmwareEject } from './storage-state';
 export { decodeStatus, NO_STATUS, type StatusBits } from './status-bits';

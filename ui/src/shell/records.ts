@@ -1,7 +1,7 @@
 // The core's results and event payloads this frame reads, checked where they enter: anything of another shape
 // is refused with a reason instead of being half-used.
 
-import type { BankAssign } from '../banks/bank-table';
+import type { BankAssign } from '../banks';
 import {
   bytesOf,
   isCount,
@@ -19,7 +19,6 @@ import {
 } from '../common/record';
 import type { Phase } from './busy-progress';
 
-export { required } from '../common/record';
 
 // In the record's own key order (product_id before the counters): a backup manifest writes it as it stands.
 const DEVICE_INFO = {

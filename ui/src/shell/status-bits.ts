@@ -1,7 +1,7 @@
 // The pedal's status byte (status_read and every scope frame): bit 7 says the rest is valid; bits 0-1 the
 // active footswitch, bit 2 bypassed, bit 3 the sample-editing screen.
 
-import type { Footswitch } from '../banks/footswitch';
+import type { Footswitch } from '../banks';
 
 export interface StatusBits {
   readonly footswitch: Footswitch | null;

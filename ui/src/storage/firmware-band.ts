@@ -1,10 +1,12 @@
 // The FIRMWARE band: the images on the drive and in the library, placing one with its guide, clearing them,
 // and the Eject after which the pedal installs the image by itself.
 
+import { isTextList, required } from '../common/record';
+import type { Scope } from '../common/scope';
+import { shownText } from '../common/text';
 import { byId } from '../dom';
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
-import { ARMED_TEXT_MS, DISARMED, press, type TwoPress } from '../common/two-press';
 import {
   afterFirmwareEject,
   duringFirmwareEject,
@@ -15,12 +17,10 @@ import {
   reportFailure,
   showBusy,
 } from '../shell';
-import { required } from '../shell/records';
 import { ui } from '../state';
-import { shownText } from '../common/text';
 import { t } from '../strings';
+import { armedButton, BandList, type RowParts, revealButton } from './band-list';
 import { FW_DEVICE_EMPTY, FW_GUIDE_TEXT, FW_LOCAL_EMPTY, fwButtons, fwCurrent, fwRow, guideShown } from './firmware';
-import { listRow, markSelected, noteRow } from './list-rows';
 import { type FwEntry, parseFwEntries } from './records';
 
 export interface FirmwareBand {
@@ -29,82 +29,70 @@ export interface FirmwareBand {
   reset(): void;
 }
 
-const names = (v: unknown): string =>
-  Array.isArray(v) ? v.filter((n): n is string => typeof n === 'string').join(', ') || '(none)' : '(none)';
+const names = (v: unknown): string => (isTextList(v) && v.length > 0 ? v.join(', ') : '(none)');
 
-export function wireFirmware(): FirmwareBand {
+export function wireFirmware(scope: Scope): FirmwareBand {
   const current = byId('fw-current', HTMLSpanElement);
-  const deviceList = byId('fw-device-list', HTMLOListElement);
-  const localList = byId('fw-local-list', HTMLOListElement);
   const install = byId('fw-install', HTMLButtonElement);
   const note = byId('fw-note', HTMLParagraphElement);
   const guide = byId('fw-guide', HTMLDivElement);
   byId('fw-guide-text', HTMLParagraphElement).textContent = shownText(FW_GUIDE_TEXT);
 
-  let selected: FwEntry | null = null;
-  let installArmed: TwoPress = DISARMED;
-  let clearArmed: TwoPress = DISARMED;
-  const localRows = new Map<FwEntry, HTMLLIElement>();
+  const device = new BandList<FwEntry>(scope, byId('fw-device-list', HTMLOListElement), null);
+  const locals = new BandList<FwEntry>(scope, byId('fw-local-list', HTMLOListElement), () => {
+    installPress.disarm();
+    clearPress.disarm();
+    render();
+  });
+  const installPress = armedButton(scope, install, render, placeImage);
+  const clearPress = armedButton(scope, byId('fw-clear', HTMLButtonElement), render, clearImages);
 
   function render(): void {
-    const b = fwButtons({ selected, installArmed, clearArmed }, performance.now());
+    const b = fwButtons({ selected: locals.selected, installArmed: installPress.state, clearArmed: clearPress.state }, performance.now());
     install.disabled = !b.install;
     note.textContent = b.note === null ? '' : shownText(b.note);
     note.classList.toggle('warn', b.warn);
-    markSelected(localList, selected ? (localRows.get(selected) ?? null) : null);
+    locals.mark();
   }
 
-  const renderLater = (): void => {
-    window.setTimeout(render, ARMED_TEXT_MS + 20);
-  };
-
-  const rowOf = (e: FwEntry, onSelect: (() => void) | null): HTMLLIElement => {
+  const rowParts = (e: FwEntry): RowParts => {
     const r = fwRow(e);
-    return listRow({ name: r.file, detail: { text: shownText(r.detail), error: r.error } }, onSelect);
+    return { name: r.file, detail: { text: shownText(r.detail), error: r.error } };
   };
 
   async function refreshDevice(): Promise<void> {
     if (ui.mountedDrive === null) return;
     const version = fwCurrent(ui.deviceInfo ? firmwareVersion(ui.deviceInfo) : null, lastFirmware());
     current.textContent = version === null ? '' : shownText(version);
-    deviceList.replaceChildren();
+    const run = device.start();
     try {
       const entries = required(parseFwEntries(await invoke('storage_fw_status')));
-      if (entries.length === 0) deviceList.append(noteRow(shownText(FW_DEVICE_EMPTY)));
-      for (const e of entries) deviceList.append(rowOf(e, null));
+      if (!run.live) return;
+      if (entries.length === 0) device.note(shownText(FW_DEVICE_EMPTY));
+      for (const e of entries) device.add(run, e, rowParts(e));
     } catch (e) {
       log(`storage_fw_status failed: ${errorText(e)}`);
     }
   }
 
   async function refreshLocal(): Promise<void> {
-    selected = null;
-    installArmed = DISARMED;
-    localList.replaceChildren();
-    localRows.clear();
+    const run = locals.start();
+    installPress.disarm();
     render();
     try {
       const entries = required(parseFwEntries(await invoke('storage_fw_local_list')));
-      if (entries.length === 0) localList.append(noteRow(shownText(FW_LOCAL_EMPTY)));
-      for (const e of entries) {
-        const row = rowOf(e, () => {
-          selected = e;
-          installArmed = DISARMED;
-          clearArmed = DISARMED;
-          render();
-        });
-        localRows.set(e, row);
-        localList.append(row);
-      }
+      if (!run.live) return;
+      if (entries.length === 0) locals.note(shownText(FW_LOCAL_EMPTY));
+      for (const e of entries) locals.add(run, e, rowParts(e));
     } catch (e) {
       log(`storage_fw_local_list failed: ${errorText(e)}`);
     }
-    render();
+    if (run.live) render();
   }
 
   async function placeImage(): Promise<void> {
-    if (!selected?.valid) return;
-    const image = selected;
+    const image = locals.selected;
+    if (!image?.valid) return;
     const busy = showBusy(t('busy.fw_install'));
     try {
       const placed = await invoke('storage_fw_install', { path: image.path });
@@ -149,36 +137,18 @@ export function wireFirmware(): FirmwareBand {
     }
   }
 
-  install.addEventListener('click', () => {
-    const pressed = press(installArmed, performance.now());
-    installArmed = pressed.state;
-    render();
-    if (pressed.act) void placeImage();
-    else renderLater();
-  });
-  byId('fw-clear', HTMLButtonElement).addEventListener('click', () => {
-    const pressed = press(clearArmed, performance.now());
-    clearArmed = pressed.state;
-    render();
-    if (pressed.act) void clearImages();
-    else renderLater();
-  });
-  byId('fw-eject', HTMLButtonElement).addEventListener('click', () => void eject());
-  byId('fw-refresh', HTMLButtonElement).addEventListener('click', () => void refreshDevice());
-  byId('fw-local-refresh', HTMLButtonElement).addEventListener('click', () => void refreshLocal());
-  byId('fw-local-reveal', HTMLButtonElement).addEventListener('click', () => {
-    invoke('storage_fw_local_reveal').catch((e: unknown) => {
-      log(`storage_fw_local_reveal failed: ${errorText(e)}`);
-    });
-  });
+  scope.listen(byId('fw-eject', HTMLButtonElement), 'click', () => void eject());
+  scope.listen(byId('fw-refresh', HTMLButtonElement), 'click', () => void refreshDevice());
+  scope.listen(byId('fw-local-refresh', HTMLButtonElement), 'click', () => void refreshLocal());
+  revealButton(scope, byId('fw-local-reveal', HTMLButtonElement), 'storage_fw_local_reveal');
 
   return {
     refreshDevice,
     refreshLocal,
     reset() {
-      selected = null;
-      installArmed = DISARMED;
-      clearArmed = DISARMED;
+      locals.clear();
+      installPress.disarm();
+      clearPress.disarm();
       guide.hidden = true;
       render();
     },

@@ -2,13 +2,17 @@
 // storage state is entered, emptied of selections when it is left.
 
 import './storage.css';
+import { Scope } from '../common/scope';
 import { byId } from '../dom';
 import { hooks, readSetting, writeSetting } from '../shell';
-import { onUiChange, ui } from '../state';
+import { ui, uiEvents } from '../state';
 import { wireFirmware } from './firmware-band';
 import { type KindBand, wireKind } from './kind-band';
 import type { StorageKind } from './records';
 import { TABLE_METHOD_KEY, type TableMethod, tableMethod } from './storage-buttons';
+
+export type { StorageKind } from './records';
+export { userWavesKey } from './slot-rows';
 
 let bands: Readonly<Record<StorageKind, KindBand>> | null = null;
 let firmware: ReturnType<typeof wireFirmware> | null = null;
@@ -37,12 +41,14 @@ export async function refreshAllStorage(): Promise<void> {
   ]);
 }
 
+// Wired once for the program's life: the pages' scope owns every listener they set up.
 export function wireStoragePages(): void {
+  const scope = new Scope();
   const method = byId('storage-method-table', HTMLSelectElement);
   method.value = currentTableMethod();
-  bands = { table: wireKind('table', currentTableMethod), sample: wireKind('sample', () => null) };
-  firmware = wireFirmware();
-  method.addEventListener('change', () => {
+  bands = { table: wireKind(scope, 'table', currentTableMethod), sample: wireKind(scope, 'sample', () => null) };
+  firmware = wireFirmware(scope);
+  scope.listen(method, 'change', () => {
     writeSetting(TABLE_METHOD_KEY, tableMethod(method.value));
     // The descriptions and pictures of the table files depend on it; nothing is written to the drive.
     if (ui.mountedDrive !== null) void bands?.table.refreshLocal();
@@ -55,7 +61,7 @@ export function wireStoragePages(): void {
   });
   // The pedal is back: the note about finishing the firmware update has done its work.
   const awaitNote = byId('fw-await-note', HTMLParagraphElement);
-  onUiChange((state) => {
+  scope.on(uiEvents, 'change', (state) => {
     if (state.conn.key === 'conn.connected') awaitNote.hidden = true;
   });
 }

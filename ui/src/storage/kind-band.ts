@@ -1,22 +1,22 @@
 // One kind's section of the STORAGE band (TABLES or SAMPLES): the drive's ten slots, the library's WAV files
 // with the picture and sound of what each would become, and the actions between them.
 
+import { isTextList, required } from '../common/record';
+import type { Scope } from '../common/scope';
+import { shownText } from '../common/text';
 import { byId } from '../dom';
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
-import { ARMED_TEXT_MS, DISARMED, press, type TwoPress } from '../common/two-press';
 import {
   saveUserWavePictures,
   type UserSamplePicture,
   type UserTablePicture,
 } from '../monitors/user-wave-pictures';
 import { hideBusy, log, reportFailure, showBusy, writeSetting } from '../shell';
-import { required } from '../shell/records';
 import { ui } from '../state';
-import { shownText } from '../common/text';
 import { t } from '../strings';
-import { listRow, markSelected, noteRow } from './list-rows';
-import { dropPreviews, schedulePreviews } from './preview-queue';
+import { armedButton, BandList, revealButton } from './band-list';
+import { schedulePreviews } from './preview-queue';
 import { type LocalWavEntry, parseLocalWavs, parseStorageSlots, type StorageKind, type StorageSlot } from './records';
 import {
   deletedText,
@@ -28,7 +28,7 @@ import {
   userWavesKey,
 } from './slot-rows';
 import { storageButtons, type TableMethod } from './storage-buttons';
-import { stopWithin, waveCell } from './wave-cell';
+import { waveCell } from './wave-cell';
 import { parseWavePreview, type WavePreview, wavePicture } from './wave-preview';
 
 export interface KindBand {
@@ -51,24 +51,25 @@ function pictureEntry(kind: StorageKind, name: string, preview: WavePreview): Pi
     : null;
 }
 
-export function wireKind(kind: StorageKind, methodOf: MethodOf): KindBand {
+export function wireKind(scope: Scope, kind: StorageKind, methodOf: MethodOf): KindBand {
   const el = <T extends HTMLElement>(id: string, type: abstract new () => T): T => byId(`${id}-${kind}`, type);
   const status = el('storage-status', HTMLSpanElement);
-  const slotList = el('storage-slot-list', HTMLOListElement);
-  const localList = el('storage-local-list', HTMLOListElement);
   const toLib = el('storage-to-lib', HTMLButtonElement);
   const toSlot = el('storage-to-slot', HTMLButtonElement);
   const del = el('storage-del', HTMLButtonElement);
   const note = el('storage-note', HTMLParagraphElement);
-  const slotGroup = `slots-${kind}`;
-  const localGroup = `local-${kind}`;
 
-  let sel: StorageSlot | null = null;
-  let selLocal: LocalWavEntry | null = null;
-  let importArmed: TwoPress = DISARMED;
-  let deleteArmed: TwoPress = DISARMED;
-  const slotRows = new Map<number, HTMLLIElement>();
-  const localRows = new Map<LocalWavEntry, HTMLLIElement>();
+  const slots = new BandList<StorageSlot>(scope, el('storage-slot-list', HTMLOListElement), () => {
+    importPress.disarm();
+    deletePress.disarm();
+    render();
+  });
+  const locals = new BandList<LocalWavEntry>(scope, el('storage-local-list', HTMLOListElement), () => {
+    importPress.disarm();
+    render();
+  });
+  const importPress = armedButton(scope, toSlot, render, placeIntoSlot);
+  const deletePress = armedButton(scope, del, render, deleteSlot);
 
   const withMethod = (args: Record<string, unknown>): Record<string, unknown> => {
     const method = methodOf();
@@ -76,148 +77,120 @@ export function wireKind(kind: StorageKind, methodOf: MethodOf): KindBand {
   };
 
   function render(): void {
-    const b = storageButtons({ kind, sel, selLocal, importArmed, deleteArmed }, performance.now());
+    const b = storageButtons(
+      { kind, sel: slots.selected, selLocal: locals.selected, importArmed: importPress.state, deleteArmed: deletePress.state },
+      performance.now(),
+    );
     toLib.disabled = !b.toLibrary;
     toSlot.disabled = !b.toSlot;
     del.disabled = !b.del;
     note.textContent = b.note === null ? '' : shownText(b.note);
     note.classList.toggle('warn', b.warn);
-    markSelected(slotList, sel ? (slotRows.get(sel.slot) ?? null) : null);
-    markSelected(localList, selLocal ? (localRows.get(selLocal) ?? null) : null);
+    slots.mark();
+    locals.mark();
   }
 
-  // The armed text goes after its time; render asks the clock again, so an older timer cuts nothing short.
-  const renderLater = (): void => {
-    window.setTimeout(render, ARMED_TEXT_MS + 20);
-  };
-
-  function selectSlot(slot: StorageSlot): void {
-    sel = slot;
-    importArmed = DISARMED;
-    deleteArmed = DISARMED;
-    render();
-  }
-
-  function selectLocal(entry: LocalWavEntry): void {
-    selLocal = entry;
-    importArmed = DISARMED;
-    render();
-  }
-
-  function slotPreviews(slots: readonly StorageSlot[]): void {
+  function slotPreviews(listing: Scope, list: readonly StorageSlot[]): void {
+    const run = slots.previews();
+    if (run === null) return;
     const pictures: (Picture | null)[] = Array.from({ length: 10 }, () => null);
-    const jobs = slots.flatMap((s) => {
-      const cell = s.wav?.valid ? waveCell() : null;
-      const row = slotRows.get(s.slot);
+    const jobs = list.flatMap((s) => {
+      const cell = s.wav?.valid ? waveCell(listing) : null;
+      const row = slots.rowOf(s);
       if (!cell || !row || !s.wav) return [];
       row.append(cell.el);
       const name = s.wav.file_name;
       return [
-        async (current: () => boolean) => {
+        async (current: Scope) => {
           try {
             const preview = required(parseWavePreview(await invoke('storage_slot_preview', { kind, slot: s.slot })));
-            if (!current()) return;
+            if (!current.live) return;
             cell.show(preview);
             pictures[s.slot - 1] = pictureEntry(kind, name, preview);
           } catch (e) {
-            if (current()) cell.fail(errorText(e));
+            if (current.live) cell.fail(errorText(e));
           }
         },
       ];
     });
     // Last in the queue: the EDIT page's previews get the pictures of this listing, all at once.
     jobs.push(async (current) => {
-      if (current()) saveUserWavePictures(kind, pictures);
+      if (current.live) saveUserWavePictures(kind, pictures);
       return Promise.resolve();
     });
-    schedulePreviews(slotGroup, jobs);
+    schedulePreviews(run, jobs);
   }
 
   async function refreshSlots(): Promise<void> {
     if (ui.mountedDrive === null) return;
-    sel = null;
-    importArmed = DISARMED;
-    deleteArmed = DISARMED;
-    stopWithin(slotList);
-    slotList.replaceChildren();
-    slotRows.clear();
-    dropPreviews(slotGroup);
+    const run = slots.start();
+    importPress.disarm();
+    deletePress.disarm();
     render();
-    let slots: StorageSlot[];
+    let list: StorageSlot[];
     try {
-      slots = required(parseStorageSlots(await invoke('storage_slots', { kind })));
+      list = required(parseStorageSlots(await invoke('storage_slots', { kind })));
     } catch (e) {
-      status.textContent = `slots failed: ${errorText(e)}`;
+      if (run.live) status.textContent = `slots failed: ${errorText(e)}`;
       return;
     }
-    writeSetting(userWavesKey(kind), JSON.stringify(userWaves(slots)));
-    for (const s of slots) {
+    if (!run.live) return;
+    writeSetting(userWavesKey(kind), JSON.stringify(userWaves(list)));
+    for (const s of list) {
       const r = deviceSlotRow(s);
-      const row = listRow(
-        {
-          label: r.label,
-          name: r.file,
-          detail: r.detail && { text: shownText(r.detail.text), error: r.detail.error, title: r.detail.title },
-          warning: r.extra && shownText(r.extra),
-        },
-        () => {
-          selectSlot(s);
-        },
-      );
+      const row = slots.add(run, s, {
+        label: r.label,
+        name: r.file,
+        detail: r.detail && { text: shownText(r.detail.text), error: r.detail.error, title: r.detail.title },
+        warning: r.extra && shownText(r.extra),
+      });
       row.classList.toggle('empty-slot', s.wav === null);
-      slotRows.set(s.slot, row);
-      slotList.append(row);
     }
     status.textContent = '';
     render();
-    slotPreviews(slots);
+    slotPreviews(run, list);
   }
 
   async function refreshLocal(): Promise<void> {
-    selLocal = null;
-    importArmed = DISARMED;
-    stopWithin(localList);
-    localList.replaceChildren();
-    localRows.clear();
-    dropPreviews(localGroup);
+    const run = locals.start();
+    importPress.disarm();
     render();
     let entries: LocalWavEntry[];
     try {
       entries = required(parseLocalWavs(await invoke('storage_local_list', withMethod({ kind }))));
     } catch (e) {
-      status.textContent = `library failed: ${errorText(e)}`;
+      if (run.live) status.textContent = `library failed: ${errorText(e)}`;
       return;
     }
-    if (entries.length === 0) localList.append(noteRow(shownText(LOCAL_EMPTY)));
+    if (!run.live) return;
+    if (entries.length === 0) locals.note(shownText(LOCAL_EMPTY));
     const jobs = entries.flatMap((entry) => {
       const r = localRow(kind, entry);
-      const row = listRow(
-        { name: r.file, detail: { text: shownText(r.detail.text), error: r.detail.error, title: r.detail.title } },
-        () => {
-          selectLocal(entry);
-        },
-      );
-      localRows.set(entry, row);
-      localList.append(row);
+      const row = locals.add(run, entry, {
+        name: r.file,
+        detail: { text: shownText(r.detail.text), error: r.detail.error, title: r.detail.title },
+      });
       if (!entry.importable) return [];
-      const cell = waveCell();
+      const cell = waveCell(run);
       row.append(cell.el);
       return [
-        async (current: () => boolean) => {
+        async (current: Scope) => {
           try {
             const answer = await invoke('storage_local_preview', withMethod({ kind, path: entry.path }));
-            if (current()) cell.show(required(parseWavePreview(answer)));
+            if (current.live) cell.show(required(parseWavePreview(answer)));
           } catch (e) {
-            if (current()) cell.fail(errorText(e));
+            if (current.live) cell.fail(errorText(e));
           }
         },
       ];
     });
     render();
-    schedulePreviews(localGroup, jobs);
+    const previews = locals.previews();
+    if (previews !== null) schedulePreviews(previews, jobs);
   }
 
   async function exportSlot(): Promise<void> {
+    const sel = slots.selected;
     if (!sel) return;
     const label = slotLabel(kind, sel.slot);
     try {
@@ -231,9 +204,10 @@ export function wireKind(kind: StorageKind, methodOf: MethodOf): KindBand {
   }
 
   async function placeIntoSlot(): Promise<void> {
-    if (!sel || !selLocal?.importable) return;
+    const sel = slots.selected;
+    const file = locals.selected;
+    if (!sel || !file?.importable) return;
     const { slot } = sel;
-    const file = selLocal;
     const label = slotLabel(kind, slot);
     const busy = showBusy(t('busy.placing'));
     try {
@@ -248,12 +222,12 @@ export function wireKind(kind: StorageKind, methodOf: MethodOf): KindBand {
   }
 
   async function deleteSlot(): Promise<void> {
+    const sel = slots.selected;
     if (!sel) return;
     const label = slotLabel(kind, sel.slot);
     try {
       const deleted = await invoke('storage_delete_slot', { kind, slot: sel.slot });
-      const names = Array.isArray(deleted) ? deleted.filter((n): n is string => typeof n === 'string') : [];
-      log(`${label} deleted: ${deletedText(names)}`);
+      log(`${label} deleted: ${deletedText(isTextList(deleted) ? deleted : [])}`);
     } catch (e) {
       reportFailure(errorText(e));
       return;
@@ -261,41 +235,19 @@ export function wireKind(kind: StorageKind, methodOf: MethodOf): KindBand {
     await refreshSlots();
   }
 
-  toLib.addEventListener('click', () => void exportSlot());
-  toSlot.addEventListener('click', () => {
-    const pressed = press(importArmed, performance.now());
-    importArmed = pressed.state;
-    render();
-    if (pressed.act) void placeIntoSlot();
-    else renderLater();
-  });
-  del.addEventListener('click', () => {
-    const pressed = press(deleteArmed, performance.now());
-    deleteArmed = pressed.state;
-    render();
-    if (pressed.act) void deleteSlot();
-    else renderLater();
-  });
-  el('storage-slots-refresh', HTMLButtonElement).addEventListener('click', () => void refreshSlots());
-  el('storage-local-refresh', HTMLButtonElement).addEventListener('click', () => void refreshLocal());
-  el('storage-local-reveal', HTMLButtonElement).addEventListener('click', () => {
-    invoke('storage_local_reveal', { kind }).catch((e: unknown) => {
-      log(`storage_local_reveal failed: ${errorText(e)}`);
-    });
-  });
+  scope.listen(toLib, 'click', () => void exportSlot());
+  scope.listen(el('storage-slots-refresh', HTMLButtonElement), 'click', () => void refreshSlots());
+  scope.listen(el('storage-local-refresh', HTMLButtonElement), 'click', () => void refreshLocal());
+  revealButton(scope, el('storage-local-reveal', HTMLButtonElement), 'storage_local_reveal', { kind });
 
   return {
     refreshSlots,
     refreshLocal,
     reset() {
-      sel = null;
-      selLocal = null;
-      importArmed = DISARMED;
-      deleteArmed = DISARMED;
-      dropPreviews(slotGroup);
-      dropPreviews(localGroup);
-      stopWithin(slotList);
-      stopWithin(localList);
+      slots.clear();
+      locals.clear();
+      importPress.disarm();
+      deletePress.disarm();
       render();
     },
   };

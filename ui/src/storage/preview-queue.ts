@@ -1,21 +1,15 @@
 // The conversion previews are asked for one at a time, so a long library list does not hold every worker of
-// the core. Each list has its group: listing it again drops what it still had waiting, and a job that was
-// running learns that what it got is no longer wanted.
+// the core. Each batch belongs to a run (its list's listing): the jobs of a run that has ended are skipped, and
+// one running meanwhile checks the run itself before it shows what it got.
 
-type Job = (current: () => boolean) => Promise<void>;
+import type { Scope } from '../common/scope';
+
+type Job = (run: Scope) => Promise<void>;
 
 let chain: Promise<void> = Promise.resolve();
-const generations = new Map<string, number>();
 
-export function schedulePreviews(group: string, jobs: readonly Job[]): void {
-  const mine = (generations.get(group) ?? 0) + 1;
-  generations.set(group, mine);
-  const current = (): boolean => generations.get(group) === mine;
+export function schedulePreviews(run: Scope, jobs: readonly Job[]): void {
   for (const job of jobs) {
-    chain = chain.then(() => (current() ? job(current) : undefined)).catch(() => undefined);
+    chain = chain.then(() => (run.live ? job(run) : undefined)).catch(() => undefined);
   }
-}
-
-export function dropPreviews(group: string): void {
-  generations.set(group, (generations.get(group) ?? 0) + 1);
 }

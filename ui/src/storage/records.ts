@@ -1,6 +1,5 @@
 // The records of the storage and firmware pages as the core gives them.
 
-import type { Parsed } from '../common/record';
 import {
   type Check,
   isCount,
@@ -11,8 +10,9 @@ import {
   isTextOrNull,
   isU16,
   listOf,
-  type RecordOf,
+  type Parsed,
   recordOf,
+  type RecordOf,
 } from '../common/record';
 
 export type StorageKind = 'table' | 'sample';
@@ -32,9 +32,9 @@ export type SlotWavInfo = RecordOf<typeof SLOT_WAV>;
 
 const isSlotWavOrNull: Check<SlotWavInfo | null> = (v): v is SlotWavInfo | null =>
   v === null || recordOf(v, 'slot wav', SLOT_WAV).ok;
-const isKind: Check<StorageKind> = (v): v is StorageKind => v === 'table' || v === 'sample';
+export const isStorageKind: Check<StorageKind> = (v): v is StorageKind => v === 'table' || v === 'sample';
 
-const STORAGE_SLOT = { kind: isKind, slot: isCount, wav: isSlotWavOrNull, extra_files: isTextList };
+const STORAGE_SLOT = { kind: isStorageKind, slot: isCount, wav: isSlotWavOrNull, extra_files: isTextList };
 const LOCAL_WAV = {
   file_name: isText,
   path: isText,

@@ -1,6 +1,6 @@
 // The rows of the storage page: the drive's ten slots of a kind and the library's WAV files.
 
-import { EMPTY_SLOT } from '../library/preset-codec';
+import { EMPTY_SLOT } from '../common/slots';
 import { keyed, type UiText } from '../common/text';
 import { durationText } from './duration';
 import { importDescription } from './import-description';

@@ -1,11 +1,12 @@
 // The picture of a row's converted wave and its play button; both wait for the preview to arrive.
 
-import { t } from '../strings';
-import { stopPlaying, togglePlay } from './wave-player';
-import { createWaveCanvas, drawWave } from './wave-canvas';
-import { type WavePreview, wavePicture } from './wave-preview';
-import { reportFailure } from '../shell';
+import type { Scope } from '../common/scope';
 import { errorText } from '../error-text';
+import { reportFailure } from '../shell';
+import { t } from '../strings';
+import { createWaveCanvas, drawWave } from './wave-canvas';
+import { stopPlaying, togglePlay } from './wave-player';
+import { type WavePreview, wavePicture } from './wave-preview';
 
 const SVG = 'http://www.w3.org/2000/svg';
 
@@ -32,7 +33,8 @@ export interface WaveCell {
   fail(reason: string): void;
 }
 
-export function waveCell(): WaveCell {
+// `scope`: the listing its row belongs to.
+export function waveCell(scope: Scope): WaveCell {
   const el = document.createElement('div');
   el.className = 'wave-cell';
   const canvas = createWaveCanvas();
@@ -45,7 +47,7 @@ export function waveCell(): WaveCell {
   play.append(playIcon());
   el.append(canvas, play);
   let preview: WavePreview | null = null;
-  play.addEventListener('click', () => {
+  scope.listen(play, 'click', () => {
     if (!preview) return;
     togglePlay(play, preview).catch((e: unknown) => {
       reportFailure(`play failed: ${errorText(e)}`);

@@ -1,11 +1,10 @@
 // What the pedal will get from a WAV file (storage_local_preview, storage_slot_preview), and the pictures made
 // of it: a table's 64 frames, a sample's peak overview.
 
-import type { Parsed } from '../common/record';
-import { isRecord } from '../common/record';
+import { type Check, isNumberOrNull, isText, type Parsed, recordOf } from '../common/record';
 import { sampleOverview, tableToMorphFrames } from '../monitors/user-waves';
 import type { SampleOverview } from '../monitors/wave-tables';
-import type { StorageKind } from './records';
+import { isStorageKind, type StorageKind } from './records';
 
 export interface WavePreview {
   readonly kind: StorageKind;
@@ -21,33 +20,24 @@ const TABLE_VALUES = 8192;
 // The sample slot's limit: the core never sends more.
 const MAX_SAMPLE_FRAMES = 172032;
 
-function int16Values(v: unknown): Int16Array | null {
-  if (!Array.isArray(v) || v.length > MAX_SAMPLE_FRAMES) return null;
-  const out = new Int16Array(v.length);
-  for (let i = 0; i < v.length; i++) {
-    const x: unknown = v[i];
-    if (typeof x !== 'number' || !Number.isInteger(x) || x < -32768 || x > 32767) return null;
-    out[i] = x;
-  }
-  return out;
-}
+const isInt16 = (x: unknown): boolean => typeof x === 'number' && Number.isInteger(x) && x >= -32768 && x <= 32767;
+const isSamples: Check<readonly number[]> = (v): v is readonly number[] =>
+  Array.isArray(v) && v.length <= MAX_SAMPLE_FRAMES && v.every(isInt16);
+
+const WAVE_PREVIEW = { kind: isStorageKind, note: isText, f0: isNumberOrNull, rate: isNumberOrNull, samples: isSamples };
 
 export function parseWavePreview(v: unknown): Parsed<WavePreview> {
+  const checked = recordOf(v, 'wave preview', WAVE_PREVIEW);
+  if (!checked.ok) return checked;
+  const { kind, note, f0, rate, samples } = checked.value;
   const refused = (reason: string): Parsed<WavePreview> => ({ ok: false, reason: `wave preview ${reason}` });
-  if (!isRecord(v)) return refused('is not a record');
-  const { kind, note, f0, rate } = v;
-  if (kind !== 'table' && kind !== 'sample') return refused('has no valid kind');
-  if (typeof note !== 'string') return refused('has no valid note');
-  if (f0 !== null && (typeof f0 !== 'number' || !Number.isFinite(f0))) return refused('has no valid f0');
-  const samples = int16Values(v.samples);
-  if (samples === null) return refused('has no valid samples');
   if (kind === 'table') {
     if (rate !== null) return refused('gives a table a rate');
     if (samples.length !== TABLE_VALUES) return refused(`has ${samples.length} table values, not ${TABLE_VALUES}`);
-  } else if (typeof rate !== 'number' || !Number.isInteger(rate) || rate <= 0 || samples.length === 0) {
+  } else if (rate === null || !Number.isInteger(rate) || rate <= 0 || samples.length === 0) {
     return refused('has no playable sample');
   }
-  return { ok: true, value: { kind, note, f0, rate, samples } };
+  return { ok: true, value: { kind, note, f0, rate, samples: Int16Array.from(samples) } };
 }
 
 // The picture a canvas draws of a preview.

@@ -1,0 +1,101 @@
+// Taking a backup set of some slots: the streams are held off, each slot's meta and image are read, several
+// slots at once (3 tries, 150 ms apart; a slot that cannot be read fails the whole run, and nothing is written),
+// the set goes to the core in one backup_save_all, and is then read back and checked against what the pedal
+// sent. "Backup all slots" takes all 128; before slots are overwritten, the ones about to be are saved the same
+// way.
+
+import { readInOrder } from '../../common/ordered-reads';
+import { pathFrom, required } from '../../common/record';
+import type { Scope } from '../../common/scope';
+import { slotNumber } from '../../common/slots';
+import { errorText } from '../../error-text';
+import { invoke } from '../../ipc';
+import { type DeviceInfo, pauseStreams } from '../../shell';
+import { setSlotImage, setSlotMeta, uiEvents } from '../../state';
+import { readImage, readMeta } from '../slots/slot-reads';
+import {
+  type BackupCheck,
+  backupSet,
+  backupStamp,
+  checkBackup,
+  manifestSlots,
+  parseBackupFiles,
+  type SlotRead,
+} from './backup-set';
+
+const READ_TRIES = 3;
+
+export interface BackupResult {
+  readonly stamp: string;
+  readonly path: string;
+  readonly check: BackupCheck;
+}
+
+// The manifest names the pedal most recently read since start-up, also after it went away.
+let lastDevice: DeviceInfo | null = null;
+
+export function rememberDevices(scope: Scope): void {
+  scope.on(uiEvents, 'change', (s) => {
+    if (s.deviceInfo !== null) lastDevice = s.deviceInfo;
+  });
+}
+
+async function readSlot(slot: number): Promise<SlotRead> {
+  const [meta, image] = await Promise.all([readMeta(slot, READ_TRIES), readImage(slot, READ_TRIES)]);
+  setSlotMeta(slot, meta);
+  setSlotImage(slot, image);
+  return { slot, image, exists: meta.exists };
+}
+
+// `suffix` follows the stamp in the set's name (it must keep to the backup name rule); `progress` hears each
+// slot before it is read, with its index in `slots`.
+export async function takeBackup(
+  slots: readonly number[],
+  suffix: string,
+  progress: (slot: number, index: number) => void,
+): Promise<BackupResult> {
+  const release = await pauseStreams();
+  try {
+    const reads: SlotRead[] = [];
+    const failure = await readInOrder(slots, {
+      read: readSlot,
+      waiting: progress,
+      take: (_, read) => void reads.push(read),
+    });
+    if (failure !== null) throw failure.error;
+    const createdMs = Date.now();
+    const stamp = backupStamp(createdMs) + suffix;
+    const set = backupSet(reads, createdMs, lastDevice);
+    const saved = await invoke('backup_save_all', { stamp, files: set.files, manifest: set.manifest });
+    const path = required(pathFrom('backup_save_all', saved));
+    let check: BackupCheck;
+    try {
+      check = checkBackup(manifestSlots(set.manifest), required(parseBackupFiles(await invoke('backup_read', { dirName: stamp }))));
+    } catch (e) {
+      throw new Error(`${stamp} was written but cannot be read back: ${errorText(e)}`);
+    }
+    return { stamp, path, check };
+  } finally {
+    await release();
+  }
+}
+
+// Before slots are overwritten (Restore ALL, "← Slot"), what they hold is saved as a backup set of its own, so
+// the write can be undone from the backup list; when that backup cannot be taken, nothing is written. The set is
+// named by its stamp and what it was taken before; set names keep to the backup name rule: letters, digits,
+// space, "!", "-", ".", "?" and "_".
+export const beforeRestoreSuffix = ' before restore';
+export const beforeSlotSuffix = (slot: number): string => ` before slot ${slotNumber(slot)}`;
+
+type Progress = (done: number, count: number) => void;
+
+// Throws when the set could not be written or does not read back as it was sent.
+export async function safetyBackup(slots: readonly number[], suffix: string, progress: Progress): Promise<BackupResult> {
+  const result = await takeBackup(slots, suffix, (_slot, index) => {
+    progress(index, slots.length);
+  });
+  if (result.check.differing.length > 0) {
+    throw new Error(`${result.stamp} does not read back as it was sent (slots ${result.check.differing.join(', ')})`);
+  }
+  return result;
+}
