@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 
-import { decodeStatus } from './shell/status-bits';
+import { decodeStatus } from './common/status-bits';
 import {
   applyStatus,
   batch,

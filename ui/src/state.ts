@@ -6,7 +6,7 @@ import type { BankAssign, Footswitch } from './banks';
 import { Emitter } from './common/emitter';
 import type { Image, PresetMeta } from './preset';
 import type { ConnText, DeviceInfo } from './shell';
-import { NO_STATUS, type StatusBits } from './shell/status-bits';
+import { NO_STATUS, type StatusBits } from './common/status-bits';
 
 export type Page = 'edit' | 'library' | 'storage' | 'firmware';
 export type StreamName = 'scope' | 'telemetry';

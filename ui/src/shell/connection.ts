@@ -41,7 +41,7 @@ import {
 } from './records';
 import { required } from '../common/record';
 import { storeLastFirmware } from './settings';
-import { decodeStatus, slotFromStatus } from './status-bits';
+import { decodeStatus, slotFromStatus } from '../common/status-bits';
 import { reportFailure } from './status-line';
 import { leaveStorageState, enterStorageState } from './storage-state';
 import {

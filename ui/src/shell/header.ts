@@ -11,7 +11,7 @@ import { t } from '../strings';
 import { connLook } from './conn-text';
 import { openConfirm } from './confirm';
 import { hooks } from './hooks';
-import { filterNameInput } from './name-filter';
+import { filterNameInput } from '../common/name-filter';
 
 // A build switch, off: the DIAG badge stays hidden in every state. Its tooltip is kept up to date all the same.
 const SHOW_DIAG_BADGE = import.meta.env.VITE_SHOW_DIAG_BADGE === 'true';

@@ -11,7 +11,7 @@ import {
   saveUserWavePictures,
   type UserSamplePicture,
   type UserTablePicture,
-} from '../monitors/user-wave-pictures';
+} from '../monitors';
 import { hideBusy, log, reportFailure, showBusy, writeSetting } from '../shell';
 import { ui } from '../state';
 import { t } from '../strings';

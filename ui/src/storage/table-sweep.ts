@@ -1,6 +1,6 @@
 // A converted wave made audible: a table as a looped sweep through its 64 frames, a sample as the pedal plays it.
 
-import { FRAME_LENGTH, MORPH_FRAMES } from '../monitors/wave-tables';
+import { FRAME_LENGTH, MORPH_FRAMES } from '../monitors';
 
 // The sweep plays each frame as a single cycle at A2, a note in the middle of a guitar's range.
 export const SWEEP_NOTE_HZ = 110;

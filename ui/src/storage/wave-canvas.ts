@@ -2,7 +2,7 @@
 // the last bright, so a row shows both the shape and how it changes; a sample's peaks as a filled band. The EDIT
 // page's depth view of 64 frames is made for a large canvas and reads as stripes at this size.
 
-import { FRAME_LENGTH, MORPH_FRAMES, OVERVIEW_COLUMNS } from '../monitors/wave-tables';
+import { FRAME_LENGTH, MORPH_FRAMES, OVERVIEW_COLUMNS } from '../monitors';
 import type { WavePicture } from './wave-preview';
 
 // Every ninth frame: 0, 9, … 63.

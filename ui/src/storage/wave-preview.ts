@@ -2,8 +2,8 @@
 // of it: a table's 64 frames, a sample's peak overview.
 
 import { type Check, isNumberOrNull, isText, type Parsed, recordOf } from '../common/record';
-import { sampleOverview, tableToMorphFrames } from '../monitors/user-waves';
-import type { SampleOverview } from '../monitors/wave-tables';
+import { sampleOverview, tableToMorphFrames } from '../monitors';
+import type { SampleOverview } from '../monitors';
 import { isStorageKind, type StorageKind } from './records';
 
 export interface WavePreview {

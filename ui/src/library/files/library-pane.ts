@@ -10,7 +10,7 @@ import { errorText } from '../../error-text';
 import { invoke } from '../../ipc';
 import { decodeName, fileNameSeed } from '../../preset';
 import { log, reportFailure } from '../../shell';
-import { filterNameInput } from '../../shell/name-filter';
+import { filterNameInput } from '../../common/name-filter';
 import { setLoadedLibraryFile, ui } from '../../state';
 import { t } from '../../strings';
 import { RowList } from '../row-list';
