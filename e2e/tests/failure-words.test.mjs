@@ -44,7 +44,7 @@ async function failureShown(detail) {
   };
 }
 
-test('a save the pedal refuses with a storage error: the sentence names the slot, the core text follows', async () => {
+test('a save the pedal refuses with a storage error (reading the slot for its restore point): the sentence names the slot, the core text follows', async () => {
   await page.locator('#hdr-name').fill('NOT STORED');
   await waitShown(page, 'hdr-dirty');
   await page.click('#hdr-save');
@@ -52,7 +52,7 @@ test('a save the pedal refuses with a storage error: the sentence names the slot
   await session.bridge.op('sim.set_faults', { status: 4 });
   try {
     await page.click('#confirm-ok');
-    const detail = `preset_write (slot ${SLOT}) failed: device returned StorageError`;
+    const detail = `preset_write (slot ${SLOT}) failed: restore point not recorded: cannot read slot ${SLOT}: device returned StorageError`;
     const shown = await failureShown(/^preset_write \(slot 7\) failed: /);
     assert.deepEqual(shown, {
       lines: ['Could not save to slot 007 — the pedal reported a storage error.', detail],
