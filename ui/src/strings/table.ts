@@ -225,6 +225,8 @@ export const STRINGS = {
   'fail.os.exists': 'A file or folder of that name is already there.',
   'fail.os.full': 'The disk or drive is full.',
   'fail.os.read_only': 'The disk or drive is read-only.',
+  // The sound explorer on the EDIT page.
+  'explore.round': 'round {n} · seed {seed}',
 } as const;
 
 export type StringKey = keyof typeof STRINGS;
