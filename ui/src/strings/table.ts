@@ -225,6 +225,9 @@ export const STRINGS = {
   'fail.os.exists': 'A file or folder of that name is already there.',
   'fail.os.full': 'The disk or drive is full.',
   'fail.os.read_only': 'The disk or drive is read-only.',
+  // Comparing sounds: the difference of two, the same sound in several places, the pedal against a backup.
+  'diff.card.scope': 'SCOPE / COLOR',
+  'diff.other_data': 'Other data differs',
 } as const;
 
 export type StringKey = keyof typeof STRINGS;
