@@ -228,6 +228,12 @@ export const STRINGS = {
   // Comparing sounds: the difference of two, the same sound in several places, the pedal against a backup.
   'diff.card.scope': 'SCOPE / COLOR',
   'diff.other_data': 'Other data differs',
+  'dup.same_file': '= {file}',
+  'dup.same_slot': '= slot {n}',
+  'dup.more': '+{n} more',
+  'dup.name_clash': 'same name, different sound',
+  'dup.keep_one.confirm_one': 'Keep “{file}” and delete the other file with the same sound?',
+  'dup.keep_one.confirm': 'Keep “{file}” and delete the {n} other files with the same sound?',
 } as const;
 
 export type StringKey = keyof typeof STRINGS;
