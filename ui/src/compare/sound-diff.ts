@@ -94,7 +94,19 @@ function fieldText(field: SettingsField, image: Image): string {
   }
   if (field.kind === 'bool') return SWITCH[v] ?? `${v}`;
   // A drop-down: its option's text, "30?" for a value it does not know.
-  return fieldOptions(field, v).find((o) => o.value === v)?.text ?? `${v}`;
+  return optionTexts(field).get(v) ?? fieldOptions(field, v).find((o) => o.value === v)?.text ?? `${v}`;
+}
+
+// The drop-downs' options, built once per field: the assignment fields have 87 each.
+const OPTION_TEXTS = new Map<SettingsField, ReadonlyMap<number, string>>();
+
+function optionTexts(field: SettingsField): ReadonlyMap<number, string> {
+  let texts = OPTION_TEXTS.get(field);
+  if (texts === undefined) {
+    texts = new Map(fieldOptions(field, null).map((o) => [o.value, o.text]));
+    OPTION_TEXTS.set(field, texts);
+  }
+  return texts;
 }
 
 function fieldRow(field: SettingsField): Row {
