@@ -1,7 +1,8 @@
 // The pure comparisons of the LIBRARY page, in Node through the page's own tooling (Vite transforms the
 // TypeScript); printed beside their goals, not asserted:
 // - the difference of two images (soundDiff): a typical edit and the worst case, every byte different;
-// - the duplicates over 128 slots and 10,000 library files (findDuplicates), with every row's "= ..." texts.
+// - the duplicates over 128 slots and 10,000 library files (findDuplicates), with every row's "= ..." texts;
+//   once for a mixed library and once for a library that is all one sound.
 //   node bench/compare_bench.mjs [runs, default 5]
 
 import { fileURLToPath } from 'node:url';
@@ -58,7 +59,7 @@ for (let i = 0; i < 10000; i++) {
 }
 for (const s of slots.slice(0, 20)) files.push({ fileName: `COPY_${s.slot}.vps`, image: named(s.image, 'COPY') });
 
-function duplicatesMs() {
+function duplicatesMs(files) {
   const start = performance.now();
   const d = findDuplicates(slots, files);
   let marks = 0;
@@ -67,12 +68,19 @@ function duplicatesMs() {
   return { ms: performance.now() - start, groups: d.groups.length, clashes: d.clashes.length, marks };
 }
 
-duplicatesMs();
-const results = Array.from({ length: runs }, duplicatesMs);
-const times = results.map((r) => r.ms).sort((a, b) => a - b);
-const last = results.at(-1);
-console.log(
-  `duplicates over 128 slots and ${files.length} library files: median ${(times[Math.floor(times.length / 2)] / 1000).toFixed(3)} s, ` +
-    `worst ${(times.at(-1) / 1000).toFixed(3)} s over ${runs} runs (${last.groups} groups, ${last.clashes} same-name clashes, ` +
-    `${last.marks} row marks); goal ≤ 0.5 s`,
-);
+function report(label, files) {
+  duplicatesMs(files);
+  const results = Array.from({ length: runs }, () => duplicatesMs(files));
+  const times = results.map((r) => r.ms).sort((a, b) => a - b);
+  const last = results.at(-1);
+  console.log(
+    `duplicates over 128 slots and ${files.length} library files${label}: median ${(times[Math.floor(times.length / 2)] / 1000).toFixed(3)} s, ` +
+      `worst ${(times.at(-1) / 1000).toFixed(3)} s over ${runs} runs (${last.groups} groups, ${last.clashes} same-name clashes, ` +
+      `${last.marks} row marks); goal ≤ 0.5 s`,
+  );
+}
+
+report('', files);
+// Every file one sound (a library of saved init patches): each row still names only a few places.
+const init = randomImage();
+report(', all one sound', files.map((f, i) => ({ fileName: f.fileName, image: named(init, `INIT ${i}`) })));

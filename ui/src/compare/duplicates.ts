@@ -108,11 +108,17 @@ export const placeText = (place: Place): UiText =>
   place.kind === 'slot' ? keyed('dup.same_slot', { n: slotNumber(place.slot) }) : keyed('dup.same_file', { file: place.fileName });
 
 // For a row of either list: where else its sound is ("= BIG_SAW.vps", "= slot 012"), at most `limit` of them
-// and then "+2 more"; empty when nowhere else.
+// and then "+2 more"; empty when nowhere else. Looks at no more than `limit` places however big the group.
 export function alsoAt(d: Duplicates, place: Place, limit = 3): UiText[] {
-  const others = (groupOf(d, place)?.places ?? []).filter((p) => !samePlace(p, place));
-  const shown = others.slice(0, limit).map(placeText);
-  return others.length > limit ? [...shown, keyed('dup.more', { n: others.length - limit })] : shown;
+  const places = groupOf(d, place)?.places ?? [];
+  const shown: UiText[] = [];
+  for (const p of places) {
+    if (shown.length === limit) break;
+    if (!samePlace(p, place)) shown.push(placeText(p));
+  }
+  // The row's own place is one of the group's.
+  const more = places.length - 1 - shown.length;
+  return more > 0 ? [...shown, keyed('dup.more', { n: more })] : shown;
 }
 
 const NAME_CLASH: UiText = keyed('dup.name_clash');

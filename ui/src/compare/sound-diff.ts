@@ -93,20 +93,22 @@ function fieldText(field: SettingsField, image: Image): string {
       : assignedValueText(assignedRange(byte(image, field.assignId)), v);
   }
   if (field.kind === 'bool') return SWITCH[v] ?? `${v}`;
-  // A drop-down: its option's text, "30?" for a value it does not know.
-  return optionTexts(field).get(v) ?? fieldOptions(field, v).find((o) => o.value === v)?.text ?? `${v}`;
+  return optionText(field, v);
 }
 
-// The drop-downs' options, built once per field: the assignment fields have 87 each.
-const OPTION_TEXTS = new Map<SettingsField, ReadonlyMap<number, string>>();
+// A drop-down's text for a value: its option's, "30?" for a value it lacks. Kept per field and value (at most 256
+// each), since an assignment field builds 87 options for every look-up.
+const OPTION_TEXTS = new Map<SettingsField, Map<number, string>>();
 
-function optionTexts(field: SettingsField): ReadonlyMap<number, string> {
+function optionText(field: SettingsField, v: number): string {
   let texts = OPTION_TEXTS.get(field);
-  if (texts === undefined) {
-    texts = new Map(fieldOptions(field, null).map((o) => [o.value, o.text]));
-    OPTION_TEXTS.set(field, texts);
+  if (texts === undefined) OPTION_TEXTS.set(field, (texts = new Map<number, string>()));
+  let text = texts.get(v);
+  if (text === undefined) {
+    text = fieldOptions(field, v).find((o) => o.value === v)?.text ?? `${v}`;
+    texts.set(v, text);
   }
-  return texts;
+  return text;
 }
 
 function fieldRow(field: SettingsField): Row {
