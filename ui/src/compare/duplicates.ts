@@ -38,7 +38,7 @@ export interface Duplicates {
   readonly clashingFiles: ReadonlySet<string>;
 }
 
-// slots: the slots whose images are known and hold a stored preset; files: the library, each file name once.
+// A slot or file with what is compared of it.
 interface Entry<P extends Place = Place> {
   readonly place: P;
   readonly print: Fingerprint;
