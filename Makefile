@@ -46,6 +46,8 @@ test: build-test build-no-window
 bench: build-release
 	cmake --build build/release -j $(JOBS) --target vorlane_benches
 	@for b in build/release/bench/*_bench; do echo "== $$b"; $$b --benchmark_min_warmup_time=0.1 || exit 1; done
+	@echo "== comparing sounds: the difference of two images, duplicates over 128 slots and 10,000 files (bench/compare_bench.mjs, Node)"
+	@node bench/compare_bench.mjs
 	@echo "== the window beside an empty page's (bench/window_bench.sh, $(WINDOW_SOAK_SECONDS) s soak)"
 	@bench/window_bench.sh build/release/vorlane-librarian $(WINDOW_SOAK_SECONDS)
 	@echo "== the page over --serve: process start to page ready, Connect to the sound's name in the header (bench/connect_bench.mjs, Chromium)"

@@ -227,6 +227,27 @@ export const STRINGS = {
   'fail.os.read_only': 'The disk or drive is read-only.',
   // The sound explorer on the EDIT page.
   'explore.round': 'round {n} · seed {seed}',
+  // Comparing sounds: the difference of two, the same sound in several places, the pedal against a backup.
+  'diff.card.scope': 'SCOPE / COLOR',
+  'diff.other_data': 'Other data differs',
+  'dup.same_file': '= {file}',
+  'dup.same_slot': '= slot {n}',
+  'dup.more': '+{n} more',
+  'dup.name_clash': 'same name, different sound',
+  'dup.keep_one.confirm_one': 'Keep “{file}” and delete the other file with the same sound?',
+  'dup.keep_one.confirm': 'Keep “{file}” and delete the {n} other files with the same sound?',
+  'since.none': 'No slot differs',
+  'since.differ_one': '1 slot differs',
+  'since.differ': '{n} slots differ',
+  'since.were_empty_one': ', 1 was empty',
+  'since.were_empty': ', {n} were empty',
+  'since.now_empty_one': ', 1 is empty now',
+  'since.now_empty': ', {n} are empty now',
+  'since.unknown_one': ', 1 could not be compared',
+  'since.unknown': ', {n} could not be compared',
+  'since.row.was_empty': 'empty at the backup',
+  'since.row.now_empty': 'empty now',
+  'since.row.unknown': 'could not be compared',
 } as const;
 
 export type StringKey = keyof typeof STRINGS;
