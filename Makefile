@@ -56,6 +56,8 @@ bench: build-release
 	@VORLANE_APP=$(CURDIR)/build/release/vorlane-librarian node bench/drag_bench.mjs
 	@echo "== The live pictures' main-thread work with the pedal streaming (bench/mirror_bench.mjs, Chromium over --serve)"
 	@VORLANE_APP=$(CURDIR)/build/release/vorlane-librarian node bench/mirror_bench.mjs
+	@echo "== LIBRARY's query box over 10,000 entries by tag (bench/librarian_bench.mjs, Chromium, the page's modules alone)"
+	@node bench/librarian_bench.mjs
 
 # The Debian package of the release build, in build/release: vorlane-librarian_<version>_<arch>.deb.
 package: build-release
