@@ -47,7 +47,6 @@ describe('the query box', () => {
     ['fav', ['pad', 'bass', 'bells']],
     ['favourites', ['pad', 'bass']],
     ['favorite', ['pad', 'bass']],
-    ['★', ['pad', 'bass']],
     ['fav pad', ['pad']],
     ['fav delay', ['pad', 'bells']],
   ])('"%s" finds the favourites and what carries the word: %j', (query, ids) => {

@@ -3,7 +3,7 @@
 // Rules: the query is split into words at white space; a run in double quotes is one word ("hard sync"). Case
 // does not count. A row is shown when every word is found somewhere in its texts (a part of a name, a file name
 // or a tag will do, so "del" finds "delay"), each word inside one text, never across two. The words "fav",
-// "favs", "favourite(s)", "favorite(s)" and "★" also match every favourite, so "fav pad" finds favourite pads.
+// "favs", "favourite(s)" and "favorite(s)" also match every favourite, so "fav pad" finds favourite pads.
 // An empty query shows every row.
 //
 // Each row's texts are joined and lower-cased once, when the list is read (`indexRow`); filtering then costs a
@@ -27,7 +27,7 @@ export interface Query {
   readonly words: readonly string[];
 }
 
-const FAVOURITE_WORDS = new Set(['fav', 'favs', 'favourite', 'favourites', 'favorite', 'favorites', '★']);
+const FAVOURITE_WORDS = new Set(['fav', 'favs', 'favourite', 'favourites', 'favorite', 'favorites']);
 
 // No word holds a line break, so joining with one keeps each word inside one text.
 export function indexRow<T>(row: T, fields: SearchFields): IndexedRow<T> {
