@@ -60,6 +60,8 @@ bench: build-release
 	@VORLANE_APP=$(CURDIR)/build/release/vorlane-librarian node bench/mirror_bench.mjs
 	@echo "== the sound explorer's own work: a round of four variations, a bred round, a morph step (bench/explore_bench.mjs, node)"
 	@node bench/explore_bench.mjs
+	@echo "== LIBRARY's query box over 10,000 entries by tag (bench/librarian_bench.mjs, Chromium, the page's modules alone)"
+	@node bench/librarian_bench.mjs
 
 # The Debian package of the release build, in build/release: vorlane-librarian_<version>_<arch>.deb.
 package: build-release
