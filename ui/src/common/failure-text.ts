@@ -3,6 +3,7 @@
 // put the operation in front of the core's text ("preset_write (slot 0) failed: device returned StorageError").
 // A text no kind knows has no sentence and shows as it came.
 
+import { slotNumber } from './slots';
 import { t, type StringKey } from '../strings';
 
 // What the caller was doing, where a sentence can say more with it.
@@ -22,7 +23,6 @@ const plain =
     t(key);
 
 // Slots are shown with three digits, as on the pedal's own list.
-const slotText = (slot: number): string => String(slot).padStart(3, '0');
 
 // Error numbers shared by Linux and macOS; any other is left to the core's text.
 const OS_ERRORS: Readonly<Record<number, StringKey>> = {
@@ -44,7 +44,7 @@ const KINDS: readonly Kind[] = [
     match: /device returned StorageError/,
     sentence: (_found, context) =>
       context.op === 'save' && context.slot !== undefined
-        ? t('fail.storage_error.save', { slot: slotText(context.slot) })
+        ? t('fail.storage_error.save', { slot: slotNumber(context.slot) })
         : t('fail.storage_error'),
   },
   { match: /device returned Busy/, sentence: plain('fail.busy') },

@@ -1,6 +1,7 @@
 // The same sound wherever it is: which slots and library files hold one sound (by fingerprint, so a renamed copy
 // counts), which slot and library file share a name but not the sound, and what "Keep one" deletes.
 
+import { slotNumber } from '../common/slots';
 import { keyed, type UiText } from '../common/text';
 import { type Fingerprint, type Image, decodeName, fingerprint } from '../preset';
 
@@ -100,9 +101,6 @@ const samePlace = (a: Place, b: Place): boolean =>
 
 const groupOf = (d: Duplicates, place: Place): SameSound | undefined =>
   place.kind === 'slot' ? d.bySlot.get(place.slot) : d.byFile.get(place.fileName);
-
-// A slot as the pedal shows it: "012".
-const slotNumber = (slot: number): string => String(slot).padStart(3, '0');
 
 export const placeText = (place: Place): UiText =>
   place.kind === 'slot' ? keyed('dup.same_slot', { n: slotNumber(place.slot) }) : keyed('dup.same_file', { file: place.fileName });
