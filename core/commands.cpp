@@ -9,6 +9,7 @@
 #include "core/import/dropped_import.hpp"
 #include "core/library/backups.hpp"
 #include "core/library/capture_png.hpp"
+#include "core/library/library_tags.hpp"
 #include "core/library/preset_library.hpp"
 #include "core/link/device_commands.hpp"
 #include "core/link/notifications.hpp"
@@ -241,6 +242,14 @@ std::vector<Command> build_table() {
           "history_read", Mode::worker,
           [](Context& c, string hash) { return history::history_read(c.folders.app_data(), hash); },
           Arg<string>{"hash"}),
+      command("library_tags_read", Mode::main,
+              [](Context& c) { return library::library_tags_read(c.folders.app_data()); }),
+      command(
+          "library_tags_write", Mode::main,
+          [](Context& c, string file_name, bool favourite, std::vector<string> tags) {
+            return library::library_tags_write(c.folders.app_data(), file_name, favourite, tags);
+          },
+          Arg<string>{"fileName"}, Arg<bool>{"favourite"}, Arg<std::vector<string>>{"tags"}),
   };
 }
 

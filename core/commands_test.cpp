@@ -273,7 +273,7 @@ TEST(CommandTable, RowsAndModes) {
                                            {"history_list", Mode::worker},
                                            {"history_read", Mode::worker}};
   testing::expect_consecutive_rows(last_rows);
-  EXPECT_EQ(&command_table().back(), find_command("history_read"));
+  EXPECT_EQ(&command_table().back(), find_command("library_tags_write"));
 }
 
 // A capture keeps a worker waiting for 565 paced reports; a status read meanwhile goes out at once on its own SEQ.
