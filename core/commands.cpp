@@ -219,10 +219,12 @@ std::vector<Command> build_table() {
           Arg<string>{"fileName"}, Arg<Bytes>{"vps"}, Arg<string>{"name"}, Arg<optional<string>>{"op"}),
       command(
           "backup_save_all", Mode::worker,
-          [](Context& c, string stamp, std::vector<library::BackupFileIn> files, string manifest) {
-            return library::backup_save_all(c.folders.app_data(), stamp, files, manifest);
+          [](Context& c, string stamp, std::vector<library::BackupFileIn> files, string manifest,
+             optional<string> name) {
+            return library::backup_save_all(c.folders.app_data(), stamp, files, manifest, name);
           },
-          Arg<string>{"stamp"}, Arg<std::vector<library::BackupFileIn>>{"files"}, Arg<string>{"manifest"}),
+          Arg<string>{"stamp"}, Arg<std::vector<library::BackupFileIn>>{"files"}, Arg<string>{"manifest"},
+          Arg<optional<string>>{"name"}),
       command("backup_list", Mode::main, [](Context& c) { return library::backup_list(c.folders.app_data()); }),
       command(
           "backup_read", Mode::main,

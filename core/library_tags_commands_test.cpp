@@ -52,9 +52,8 @@ struct LibraryTags : ::testing::Test, testing::TempHome {
 };
 
 TEST(LibraryTagsCommandTable, BothRunOnTheMainThreadAfterTheHistory) {
-  const testing::CommandRow rows[] = {{"history_read", Mode::worker},
-                                      {"library_tags_read", Mode::main},
-                                      {"library_tags_write", Mode::main}};
+  const testing::CommandRow rows[] = {
+      {"history_read", Mode::worker}, {"library_tags_read", Mode::main}, {"library_tags_write", Mode::main}};
   testing::expect_consecutive_rows(rows);
 }
 

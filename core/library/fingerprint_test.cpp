@@ -13,8 +13,8 @@ TEST(SoundFingerprint, IsTheHashOfEverythingButTheName) {
 
 TEST(SoundFingerprint, EveryByteOutsideTheNameCounts) {
   const std::string plain = sound_fingerprint(Image{});
-  for (const std::size_t offset : {std::size_t{0}, std::size_t{179}, std::size_t{220}, std::size_t{221},
-                                   std::size_t{222}, std::size_t{255}}) {
+  for (const std::size_t offset :
+       {std::size_t{0}, std::size_t{179}, std::size_t{220}, std::size_t{221}, std::size_t{222}, std::size_t{255}}) {
     Image image{};
     image[offset] = 1;
     EXPECT_NE(sound_fingerprint(image), plain) << offset;

@@ -9,6 +9,7 @@
 #include "core/file_bytes.hpp"
 #include "core/library/fingerprint.hpp"
 #include "core/library/library.hpp"
+#include "core/library/player_label.hpp"
 #include "core/library/preset_library.hpp"
 #include "core/text.hpp"
 #include "core/user_file.hpp"
@@ -22,8 +23,6 @@ namespace {
 constexpr int kIndexVersion = 1;
 // Far above what thousands of tagged files take; a bound so that a stray huge file is not read whole.
 constexpr std::uint64_t kIndexLimit = std::uint64_t{64} << 20;
-
-bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 struct Index {
   fs::path path;
@@ -173,20 +172,14 @@ Result<std::vector<std::string>> checked_tags(std::span<const std::string> tags)
   if (tags.size() > kMaxTags) return fail(fmt::format("too many tags: {} (at most {})", tags.size(), kMaxTags));
   std::vector<std::string> kept;
   for (const std::string& given : tags) {
-    std::string tag(trim_white_space(given));
-    if (tag.empty()) return fail("a tag may not be empty");
-    size_t characters = 0;
-    for (size_t i = 0; i < tag.size(); ++characters) {
-      const char32_t c = next_code_point(tag, i);
-      if (is_control(c) || is_format_character(c)) {
-        return fail(fmt::format("tag {} holds a control character", quoted_form(given)));
-      }
-    }
-    if (characters > kMaxTagLength) {
-      return fail(fmt::format("tag {} is too long: {} characters (at most {})", quoted_form(given), characters,
+    PlayerLabel tag = player_label(given);
+    if (tag.text.empty()) return fail("a tag may not be empty");
+    if (tag.has_control) return fail(fmt::format("tag {} holds a control character", quoted_form(given)));
+    if (tag.characters > kMaxTagLength) {
+      return fail(fmt::format("tag {} is too long: {} characters (at most {})", quoted_form(given), tag.characters,
                               kMaxTagLength));
     }
-    if (std::ranges::find(kept, tag) == kept.end()) kept.push_back(std::move(tag));
+    if (std::ranges::find(kept, tag.text) == kept.end()) kept.push_back(std::move(tag.text));
   }
   return kept;
 }

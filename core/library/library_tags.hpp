@@ -72,7 +72,7 @@ Result<TagsListing> library_tags_read(const Result<std::filesystem::path>& app_d
 
 // Sets one library file's star and tags (none of either removes its entry). Errors: "bad file name: {}" (quoted
 // form), "{} not found", the tag errors above, the index's read errors, "write tags index failed: {}".
-Status library_tags_write(const Result<std::filesystem::path>& app_data_dir, std::string_view file_name,
-                          bool favourite, std::span<const std::string> tags);
+Status library_tags_write(const Result<std::filesystem::path>& app_data_dir, std::string_view file_name, bool favourite,
+                          std::span<const std::string> tags);
 
 }  // namespace vorlane::library
