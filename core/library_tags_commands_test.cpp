@@ -110,6 +110,24 @@ TEST_F(LibraryTags, ADeletedFileDropsOutAndFindsItsTagsWhenItComesBack) {
   EXPECT_NE(std::ranges::find(entries, entry("Pad from the stick.vps", true, {"warm"})), entries.end());
 }
 
+TEST_F(LibraryTags, EntriesOfGoneFilesAreKeptUpToTheirBound) {
+  save("PAD", 1);
+  Json entries = Json::array();
+  for (size_t i = 0; i <= library::kMaxGoneEntries; ++i) {
+    entries.push_back({{"file_name", "gone" + std::to_string(i) + ".vps"},
+                       {"fingerprint", "f" + std::to_string(i)},
+                       {"favourite", true},
+                       {"tags", Json::array()}});
+  }
+  fs::create_directories(library());
+  write_file(index(), Json{{"version", 1}, {"entries", entries}}.dump());
+  ASSERT_TRUE(tag("PAD.vps", false, {"warm"}));
+  const Json written = Json::parse(read_text(index()))["entries"];
+  ASSERT_EQ(written.size(), library::kMaxGoneEntries + 1);
+  EXPECT_EQ(written[0]["file_name"], "gone1.vps");  // the one that waited longest went
+  EXPECT_EQ(written.back()["file_name"], "PAD.vps");
+}
+
 TEST_F(LibraryTags, BadInputIsRefusedAndChangesNothing) {
   save("PAD", 1);
   ASSERT_TRUE(tag("PAD.vps", true, {"warm"}));

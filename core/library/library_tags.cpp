@@ -214,7 +214,24 @@ Status library_tags_write(const Result<fs::path>& app_data_dir, std::string_view
   } else {
     entries.push_back({file->file_name, sound_fingerprint(file->vps), favourite, std::move(*kept)});
   }
-  std::erase_if(entries, [](const TagsEntry& e) { return !e.favourite && e.tags.empty(); });
+  // The entries of gone files wait for them to come back, but not without end: past the bound the ones that have
+  // waited longest (nearest the front, as new entries go to the end) go first.
+  std::vector<bool> present(entries.size(), false);
+  for (const auto& m : resolved->matches) {
+    if (m) present[*m] = true;
+  }
+  if (!match) present.back() = true;  // the entry just added
+  size_t gone = static_cast<size_t>(std::ranges::count(present, false));
+  std::vector<TagsEntry> kept_entries;
+  for (size_t e = 0; e < entries.size(); ++e) {
+    const bool empty = !entries[e].favourite && entries[e].tags.empty();
+    if (!present[e] && (empty || gone > kMaxGoneEntries)) {
+      --gone;
+      continue;
+    }
+    if (!empty) kept_entries.push_back(std::move(entries[e]));
+  }
+  entries = std::move(kept_entries);
   return write_index(resolved->index);
 }
 

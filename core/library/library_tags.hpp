@@ -22,7 +22,8 @@ namespace vorlane::library {
 
 inline constexpr std::string_view kTagsIndexName = "tags.json";
 inline constexpr std::size_t kMaxTags = 32;
-inline constexpr std::size_t kMaxTagLength = 40;  // characters
+inline constexpr std::size_t kMaxTagLength = 40;      // characters
+inline constexpr std::size_t kMaxGoneEntries = 1000;  // entries kept for files that are not in the library now
 
 // What one library file carries, as the page reads it.
 struct FileTags {
@@ -70,7 +71,8 @@ Result<std::vector<std::string>> checked_tags(std::span<const std::string> tags)
 // One entry per library file that has a star or tags, in the library list's order.
 Result<TagsListing> library_tags_read(const Result<std::filesystem::path>& app_data_dir);
 
-// Sets one library file's star and tags (none of either removes its entry). Errors: "bad file name: {}" (quoted
+// Sets one library file's star and tags (none of either removes its entry). Entries of files that are gone are kept
+// for their return, the newest kMaxGoneEntries of them. Errors: "bad file name: {}" (quoted
 // form), "{} not found", the tag errors above, the index's read errors, "write tags index failed: {}".
 Status library_tags_write(const Result<std::filesystem::path>& app_data_dir, std::string_view file_name, bool favourite,
                           std::span<const std::string> tags);
