@@ -40,6 +40,7 @@ test: build-test build-no-window
 	npm --prefix ui test
 	VORLANE_APP=$(CURDIR)/build/test/vorlane-librarian npm --prefix e2e test
 	e2e/native/window-smoke.sh build/test/vorlane-librarian build/test/window-smoke
+	GSETTINGS_BACKEND=memory ASAN_OPTIONS=detect_leaks=0 xvfb-run -a build/test/vorlane_doors_tests --gtest_filter='WindowFileChooser.*'
 	cd build/no-window && ctest --output-on-failure -j $(JOBS) --timeout 300
 	VORLANE_APP=$(CURDIR)/build/no-window/vorlane-librarian npm --prefix e2e test
 

@@ -55,7 +55,11 @@ Result<Json> parse_json_message(std::string_view text) {
 Bridge::Bridge(Dispatcher& dispatcher, Send send) : dispatcher_(dispatcher), send_(std::move(send)) {}
 
 void Bridge::add_op(std::string name, ShellOp op, commands::Mode mode) {
-  ops_.insert_or_assign(std::move(name), Op{std::move(op), mode});
+  ops_.insert_or_assign(std::move(name), Op{std::move(op), mode, {}});
+}
+
+void Bridge::add_deferred_op(std::string name, DeferredOp op) {
+  ops_.insert_or_assign(std::move(name), Op{{}, commands::Mode::main, std::move(op)});
 }
 
 std::string Bridge::event_text(std::string_view name, const Json& payload) {
@@ -90,6 +94,10 @@ void Bridge::receive(std::string_view text) {
   if (auto op = message.find("op"); op != message.end() && op->is_string()) {
     auto it = ops_.find(op->get_ref<const std::string&>());
     if (it == ops_.end()) return reply(id, fail(fmt::format("unknown operation `{}`", op->get<std::string>())));
+    if (it->second.deferred) {
+      it->second.deferred(args, [send = send_, id](Result<Json> result) { send_reply(send, id, std::move(result)); });
+      return;
+    }
     if (it->second.mode == commands::Mode::main) return reply(id, it->second.run(args));
     dispatcher_.post([run = it->second.run, args, send = send_, id] { send_reply(send, id, run(args)); });
     return;

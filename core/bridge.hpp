@@ -25,6 +25,12 @@ class Bridge {
   // not hold up the page's other messages. It must not use the Bridge.
   void add_op(std::string name, ShellOp op, commands::Mode mode = commands::Mode::main);
 
+  // An operation that answers later through `reply` (a dialog waiting for the player), so the main loop goes on
+  // meanwhile. It is started on the main thread; `reply` may be called from any thread, once.
+  using Reply = std::function<void(Result<Json>)>;
+  using DeferredOp = std::function<void(const Json& args, Reply reply)>;
+  void add_deferred_op(std::string name, DeferredOp op);
+
   // Handles one message from the page, on the main thread. Bad input is answered, never thrown.
   void receive(std::string_view text);
 
@@ -38,6 +44,7 @@ class Bridge {
   struct Op {
     ShellOp run;
     commands::Mode mode;
+    DeferredOp deferred;  // set for a deferred operation, in place of `run`
   };
   std::map<std::string, Op, std::less<>> ops_;
 };

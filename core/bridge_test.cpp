@@ -82,6 +82,21 @@ TEST_F(BridgeFixture, AWorkerOperationRepliesLaterWithoutHoldingUpTheNextMessage
   EXPECT_EQ(reply.get_future().get(), R"({"id":1,"ok":5})");
 }
 
+TEST_F(BridgeFixture, ADeferredOperationAnswersWhenItsReplyIsCalled) {
+  Bridge::Reply held;
+  bridge.add_deferred_op("app.ask", [&held](const Json& args, Bridge::Reply reply) {
+    EXPECT_EQ(args, (Json{{"q", 1}}));
+    held = std::move(reply);
+  });
+  bridge.add_op("app.version", [](const Json&) -> Result<Json> { return "0.1.7"; });
+  bridge.receive(R"({"id":"a","op":"app.ask","args":{"q":1}})");
+  bridge.receive(R"({"id":2,"op":"app.version"})");
+  ASSERT_EQ(sent, std::vector<std::string>{R"({"id":2,"ok":"0.1.7"})"});
+  ASSERT_TRUE(held);
+  held(Json::array({"/a/b.vps"}));
+  EXPECT_EQ(sent.back(), R"({"id":"a","ok":["/a/b.vps"]})");
+}
+
 TEST_F(BridgeFixture, EventTextNamesTheEventAndItsPayload) {
   EXPECT_EQ(Bridge::event_text("hid://disconnected", nullptr), R"({"event":"hid://disconnected","payload":null})");
   EXPECT_EQ(Bridge::event_text("hid://unknown", 209), R"({"event":"hid://unknown","payload":209})");

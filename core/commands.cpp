@@ -9,6 +9,7 @@
 #include "core/import/dropped_import.hpp"
 #include "core/library/backups.hpp"
 #include "core/library/capture_png.hpp"
+#include "core/library/library_tags.hpp"
 #include "core/library/preset_library.hpp"
 #include "core/link/device_commands.hpp"
 #include "core/link/notifications.hpp"
@@ -218,10 +219,12 @@ std::vector<Command> build_table() {
           Arg<string>{"fileName"}, Arg<Bytes>{"vps"}, Arg<string>{"name"}, Arg<optional<string>>{"op"}),
       command(
           "backup_save_all", Mode::worker,
-          [](Context& c, string stamp, std::vector<library::BackupFileIn> files, string manifest) {
-            return library::backup_save_all(c.folders.app_data(), stamp, files, manifest);
+          [](Context& c, string stamp, std::vector<library::BackupFileIn> files, string manifest,
+             optional<string> name) {
+            return library::backup_save_all(c.folders.app_data(), stamp, files, manifest, name);
           },
-          Arg<string>{"stamp"}, Arg<std::vector<library::BackupFileIn>>{"files"}, Arg<string>{"manifest"}),
+          Arg<string>{"stamp"}, Arg<std::vector<library::BackupFileIn>>{"files"}, Arg<string>{"manifest"},
+          Arg<optional<string>>{"name"}),
       command("backup_list", Mode::main, [](Context& c) { return library::backup_list(c.folders.app_data()); }),
       command(
           "backup_read", Mode::main,
@@ -241,6 +244,14 @@ std::vector<Command> build_table() {
           "history_read", Mode::worker,
           [](Context& c, string hash) { return history::history_read(c.folders.app_data(), hash); },
           Arg<string>{"hash"}),
+      command("library_tags_read", Mode::main,
+              [](Context& c) { return library::library_tags_read(c.folders.app_data()); }),
+      command(
+          "library_tags_write", Mode::main,
+          [](Context& c, string file_name, bool favourite, std::vector<string> tags) {
+            return library::library_tags_write(c.folders.app_data(), file_name, favourite, tags);
+          },
+          Arg<string>{"fileName"}, Arg<bool>{"favourite"}, Arg<std::vector<string>>{"tags"}),
   };
 }
 

@@ -273,7 +273,7 @@ TEST(CommandTable, RowsAndModes) {
                                            {"history_list", Mode::worker},
                                            {"history_read", Mode::worker}};
   testing::expect_consecutive_rows(last_rows);
-  EXPECT_EQ(&command_table().back(), find_command("history_read"));
+  EXPECT_EQ(&command_table().back(), find_command("library_tags_write"));
 }
 
 // A capture keeps a worker waiting for 565 paced reports; a status read meanwhile goes out at once on its own SEQ.
@@ -351,13 +351,23 @@ TEST_F(CommandsFixture, BackupCommandsOnTheUsersFolders) {
   EXPECT_EQ(sets[0]["dir_name"], "20250131_235959");
   EXPECT_EQ(sets[0]["path"], set.string());
   EXPECT_EQ(sets[0]["manifest"], "{}");
-  EXPECT_EQ(sets[0].rbegin().key(), "modified_ms");
+  EXPECT_EQ(sets[0].rbegin().key(), "name");
+  EXPECT_EQ(sets[0]["name"], nullptr);  // saved without one: the manifest stays as given
   EXPECT_EQ(call("backup_read", {{"dirName", "20250131_235959"}})->dump(),
             Json::array({{{"file_name", "slot000_A.vps"}, {"vps", image_json(7)}}}).dump());
 
   EXPECT_EQ(call("backup_delete", {{"dirName", "../x"}}).error(), R"(bad dir name: "../x")");
   EXPECT_EQ(call("backup_delete", {{"dirName", "20250131_235959"}}).value(), nullptr);
   EXPECT_EQ(call("backup_list").value(), Json::array());
+
+  Json named = args;
+  named["name"] = " Before the gig ";
+  ASSERT_TRUE(call_worker("backup_save_all", named));
+  EXPECT_EQ(call("backup_list").value()[0]["name"], "Before the gig");
+  named["stamp"] = "20250131_235960";
+  named["name"] = 5;
+  EXPECT_EQ(call_worker("backup_save_all", named).error(),
+            "invalid argument `name` of command `backup_save_all`: expected a string, got 5");
 }
 
 TEST(CommandFolders, AnUnresolvedAppDataFolderIsReported) {

@@ -114,6 +114,9 @@ int run_window(const Flags& flags, doors::ShellHooks hooks) {
     report_ready();
     app.page_ready();
   };
+  hooks.choose_files = [&gtk = **shell](const doors::FileChoice& choice, Bridge::Reply reply) {
+    gtk.choose_files(choice, std::move(reply));
+  };
   doors::add_shell_ops(bridge, hooks);
   doors::add_update_ops(bridge, updates);
   doors::add_sim_ops(bridge, app);

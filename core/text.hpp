@@ -26,6 +26,9 @@ char32_t next_code_point(std::string_view bytes, size_t& i);
 // Unicode's White_Space property.
 bool is_white_space(char32_t c);
 
+// `text` (valid UTF-8) without Unicode white space at either end.
+std::string_view trim_white_space(std::string_view text);
+
 // Unicode's general category Cf (format characters, Unicode 15): invisible marks such as U+202E, which shows the
 // text after it right to left, or U+200B, the zero-width space.
 bool is_format_character(char32_t c);

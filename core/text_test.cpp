@@ -60,6 +60,11 @@ TEST(Text, FormatCharactersAreUnicodesCategoryCf) {
   }
 }
 
+TEST(Text, TrimmingTakesUnicodeWhiteSpaceFromBothEnds) {
+  EXPECT_EQ(trim_white_space(" \t\xE3\x80\x80x y\xC2\x85 "), "x y");
+  EXPECT_EQ(trim_white_space("  "), "");
+}
+
 TEST(Text, DurationsReadAsTheTimeoutsAreWritten) {
   using std::chrono::milliseconds;
   EXPECT_EQ(duration_text(milliseconds(500)), "500ms");

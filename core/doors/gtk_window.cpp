@@ -10,6 +10,7 @@
 #include "core/bridge.hpp"
 #include "core/doors/embedded_ui.hpp"
 #include "core/doors/gtk_drag.hpp"
+#include "core/doors/gtk_file_chooser.hpp"
 #include "core/doors/gtk_menu.hpp"
 #include "core/doors/gtk_ui_scheme.hpp"
 #include "core/os/os.hpp"
@@ -166,8 +167,15 @@ int GtkShell::run(Bridge& bridge, EventSink& events, const WindowSettings& setti
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_widget_show_all(window);
   gtk_widget_grab_focus(GTK_WIDGET(view));
+  window_ = GTK_WINDOW(window);
   gtk_main();
+  window_ = nullptr;
   return 0;
+}
+
+void GtkShell::choose_files(const FileChoice& choice, Bridge::Reply reply) {
+  if (!window_) return reply(fail("the window is not open"));
+  choose_files_in(window_, choice, std::move(reply));
 }
 
 }  // namespace vorlane::doors

@@ -6,11 +6,10 @@
 #include <memory>
 
 #include "core/doors/gtk_page_channel.hpp"
+#include "core/doors/shell_ops.hpp"
 #include "core/result.hpp"
 
-namespace vorlane {
-class Bridge;
-}
+typedef struct _GtkWindow GtkWindow;
 
 namespace vorlane::doors {
 
@@ -38,9 +37,13 @@ class GtkShell {
   // and the drag notices go to `events`. Returns the exit status; a page that cannot be served is a failure.
   int run(Bridge& bridge, EventSink& events, const WindowSettings& settings = {});
 
+  // The file chooser of "app.choose_files", modal on the window (gtk_file_chooser.hpp). Main thread only.
+  void choose_files(const FileChoice& choice, Bridge::Reply reply);
+
  private:
   GtkShell() = default;
   PageChannel page_;
+  GtkWindow* window_ = nullptr;  // while run() shows it
 };
 
 }  // namespace vorlane::doors

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -18,6 +19,7 @@
 
 #include "core/app.hpp"
 #include "core/bridge.hpp"
+#include "core/library/player_label.hpp"
 #include "core/os/os.hpp"
 #include "core/text.hpp"
 
@@ -26,6 +28,8 @@ namespace vorlane::doors {
 namespace {
 
 constexpr size_t kMaxUrlLength = 8192;
+constexpr size_t kMaxKindLength = 16;
+constexpr size_t kMaxKinds = 16;
 
 bool starts_with_ascii_ci(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
@@ -111,6 +115,40 @@ Status open_web_url(std::string_view url) {
   return {};
 }
 
+Result<FileChoice> file_choice_from_args(const Json& args) {
+  FileChoice choice;
+  const auto title = args.find("title");
+  if (title != args.end() && !title->is_null()) {
+    if (!title->is_string()) return fail("`app.choose_files` needs a string or null `title`");
+    const library::PlayerLabel label = library::player_label(title->get<std::string>());
+    if (label.has_control) return fail("`app.choose_files`: the title holds a control character");
+    if (label.characters > kMaxChooserTitle) {
+      return fail(fmt::format("`app.choose_files`: the title is longer than {} characters", kMaxChooserTitle));
+    }
+    choice.title = label.text;
+  }
+  const auto kinds = args.find("kinds");
+  if (kinds == args.end() || !kinds->is_array() || !std::ranges::all_of(*kinds, &Json::is_string)) {
+    return fail("`app.choose_files` needs an array of extensions `kinds`, such as [\"vps\"]");
+  }
+  if (kinds->size() > kMaxKinds) return fail(fmt::format("`app.choose_files` takes at most {} kinds", kMaxKinds));
+  for (const Json& kind : *kinds) {
+    const std::string& text = kind.get_ref<const std::string&>();
+    const bool plain = std::ranges::all_of(
+        text, [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+    if (text.empty() || text.size() > kMaxKindLength || !plain) {
+      return fail(fmt::format("`app.choose_files`: {} is no extension (1 to {} ASCII letters and digits)",
+                              quoted_form(text), kMaxKindLength));
+    }
+    choice.kinds.push_back(text);
+  }
+  const auto folders = args.find("folders");
+  if (folders == args.end() || !folders->is_boolean()) return fail("`app.choose_files` needs true or false `folders`");
+  choice.folders = folders->get<bool>();
+  if (choice.title.empty()) choice.title = choice.folders ? "Choose folders" : "Choose files";
+  return choice;
+}
+
 void add_shell_ops(Bridge& bridge, const ShellHooks& hooks) {
   bridge.add_op("app.version", [](const Json&) -> Result<Json> { return kVersion; });
   bridge.add_op("app.ready", [on_ready = hooks.on_ready](const Json&) -> Result<Json> {
@@ -122,6 +160,15 @@ void add_shell_ops(Bridge& bridge, const ShellHooks& hooks) {
     if (!url) return fail(url.error());
     if (auto opened = open_web_url(*url); !opened) return fail(opened.error());
     return nullptr;
+  });
+  bridge.add_deferred_op("app.choose_files", [choose = hooks.choose_files](const Json& args, Bridge::Reply reply) {
+    auto choice = file_choice_from_args(args);
+    if (!choice) return reply(fail(choice.error()));
+    if (!choose) {
+      return reply(
+          fail("`app.choose_files` is the application window's: in a browser or a script the page picks files itself"));
+    }
+    choose(*choice, std::move(reply));
   });
   bridge.add_op("app.restart", [how = hooks.relaunch](const Json&) -> Result<Json> {
     // Returns only when the exec failed.

@@ -1,17 +1,14 @@
 #pragma once
 // The shell operations every front door answers beside the core's commands: the version, the page's ready
-// notice, opening a web link in the system browser, and restarting the program.
+// notice, opening a web link in the system browser, restarting the program, and the window's file chooser.
 
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/bridge.hpp"
 #include "core/result.hpp"
-
-namespace vorlane {
-class Bridge;
-}
 
 namespace vorlane::doors {
 
@@ -34,12 +31,30 @@ Status check_web_url(std::string_view url);
 // check_web_url, then xdg-open (Linux) or open (macOS) with the URL as its one argument.
 Status open_web_url(std::string_view url);
 
+// What "app.choose_files" asks for: files with one of the extensions `kinds` (any file when there are none), or
+// folders; several at once.
+struct FileChoice {
+  std::string title;
+  std::vector<std::string> kinds;  // extensions without the dot, matched in any ASCII case
+  bool folders = false;
+};
+
+inline constexpr size_t kMaxChooserTitle = 200;  // characters
+
+// {title?: string or null, kinds: array of extensions (1-16 ASCII letters and digits each), folders: boolean}.
+// A missing or blank title becomes "Choose files" or "Choose folders".
+Result<FileChoice> file_choice_from_args(const Json& args);
+
+// Shows a chooser and answers with the full paths picked, or [] when the player cancels.
+using ChooseFiles = std::function<void(const FileChoice& choice, Bridge::Reply reply)>;
+
 struct ShellHooks {
   std::function<void()> on_ready;  // the page has loaded and is wired
   Relaunch relaunch;
+  ChooseFiles choose_files;  // the window's; a door without one refuses "app.choose_files"
 };
 
-// "app.version", "app.ready", "app.open_url" {url}, "app.restart".
+// "app.version", "app.ready", "app.open_url" {url}, "app.restart", "app.choose_files" {title?, kinds, folders}.
 void add_shell_ops(Bridge& bridge, const ShellHooks& hooks);
 
 }  // namespace vorlane::doors

@@ -10,6 +10,7 @@
 #include "core/file_bytes.hpp"
 #include "core/library/disk_file.hpp"
 #include "core/library/library.hpp"
+#include "core/library/player_label.hpp"
 #include "core/library/preset_file.hpp"
 #include "core/text.hpp"
 #include "core/user_file.hpp"
@@ -40,6 +41,30 @@ Result<fs::path> named_set(const Result<fs::path>& app_data_dir, std::string_vie
   return *backups / dir_name;
 }
 
+// The manifest to store: as given, or with the player's name for the set added.
+Result<std::string> manifest_with_label(std::string_view manifest, const std::optional<std::string>& given) {
+  if (!given) return std::string(manifest);
+  const PlayerLabel label = player_label(*given);
+  if (label.text.empty()) return std::string(manifest);
+  if (label.has_control) return fail("backup name " + quoted_form(*given) + " holds a control character");
+  if (label.characters > kMaxBackupLabel) {
+    return fail(fmt::format("backup name is too long: {} characters (at most {})", label.characters, kMaxBackupLabel));
+  }
+  Json j = Json::parse(manifest, nullptr, false);
+  if (!j.is_object()) return fail("a named backup's manifest must be a JSON object");
+  j["name"] = label.text;
+  return j.dump(2, ' ', false, Json::error_handler_t::replace);
+}
+
+// The set's name from its manifest text; none for a set without one, or whose manifest is no JSON object.
+std::optional<std::string> label_of(std::string_view manifest) {
+  const Json j = Json::parse(manifest, nullptr, false);
+  if (!j.is_object()) return std::nullopt;
+  const auto name = j.find("name");
+  if (name == j.end() || !name->is_string()) return std::nullopt;
+  return name->get<std::string>();
+}
+
 }  // namespace
 
 void to_json(Json& j, const BackupInfo& info) {
@@ -48,6 +73,7 @@ void to_json(Json& j, const BackupInfo& info) {
   j["path"] = info.path;
   j["manifest"] = info.manifest;
   j["modified_ms"] = info.modified_ms;
+  j["name"] = info.name ? Json(*info.name) : Json(nullptr);
 }
 
 void to_json(Json& j, const BackupFileOut& file) {
@@ -80,7 +106,8 @@ bool is_backup_name(std::string_view name) {
 }
 
 Result<std::string> backup_save_all(const Result<fs::path>& app_data_dir, std::string_view stamp,
-                                    std::span<const BackupFileIn> files, std::string_view manifest) {
+                                    std::span<const BackupFileIn> files, std::string_view manifest,
+                                    const std::optional<std::string>& label) {
   if (!is_backup_name(stamp)) return fail("bad stamp: " + quoted_form(stamp));
   for (const BackupFileIn& file : files) {
     if (!is_backup_name(file.file_name)) return fail("bad file name: " + quoted_form(file.file_name));
@@ -88,6 +115,8 @@ Result<std::string> backup_save_all(const Result<fs::path>& app_data_dir, std::s
       return fail(fmt::format("{}: vps must be {} bytes, got {}", file.file_name, kImageSize, file.vps.size()));
     }
   }
+  const auto stored_manifest = manifest_with_label(manifest, label);
+  if (!stored_manifest) return fail(stored_manifest.error());
   const auto backups = backups_folder(app_data_dir);
   if (!backups) return fail(backups.error());
   const fs::path set = *backups / stamp;
@@ -107,7 +136,7 @@ Result<std::string> backup_save_all(const Result<fs::path>& app_data_dir, std::s
       return fail(fmt::format("write {} failed: {}", file.file_name, written.error()));
     }
   }
-  if (auto written = replace_file(set / kManifest, bytes_of(manifest)); !written) {
+  if (auto written = replace_file(set / kManifest, bytes_of(*stored_manifest)); !written) {
     return fail("write manifest failed: " + written.error());
   }
   return path_text(set);
@@ -130,7 +159,9 @@ Result<std::vector<BackupInfo>> backup_list(const Result<fs::path>& app_data_dir
     if (!bytes) continue;
     std::string manifest(bytes->begin(), bytes->end());
     if (lossy_utf8(manifest) != manifest) continue;
-    sets.push_back({path_text(dir.filename()), path_text(dir), std::move(manifest), modified_ms(dir)});
+    std::optional<std::string> label = label_of(manifest);
+    sets.push_back(
+        {path_text(dir.filename()), path_text(dir), std::move(manifest), modified_ms(dir), std::move(label)});
   }
   std::ranges::stable_sort(sets, std::ranges::greater(), &BackupInfo::modified_ms);
   return sets;

@@ -5,6 +5,8 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,51 @@ TEST_F(Backups, ListReportsAnUnreadableBackupsFolder) {
   EXPECT_EQ(listed, "read backups dir failed: Permission denied (os error 13)");
 }
 
+TEST_F(Backups, ANameGoesIntoTheManifestAndComesBackInTheList) {
+  const auto saved = backup_save_all(app_data_, kStamp, five_files(), kManifestText, "  Before the gig  ");
+  ASSERT_TRUE(saved) << saved.error();
+  EXPECT_EQ(
+      read_text(backups_ / kStamp / "manifest.json"),
+      "{\n  \"created_ms\": 1738364399000,\n  \"device\": null,\n  \"slots\": [],\n  \"name\": \"Before the gig\"\n}");
+  // A name already there is replaced where it stands; nothing left after trimming keeps the text as given.
+  ASSERT_TRUE(backup_save_all(app_data_, "renamed", {}, R"({"name": "old", "slots": []})", "new"));
+  EXPECT_EQ(read_text(backups_ / "renamed" / "manifest.json"), "{\n  \"name\": \"new\",\n  \"slots\": []\n}");
+  ASSERT_TRUE(backup_save_all(app_data_, "blank", {}, "not even JSON", " \t"));
+  EXPECT_EQ(read_text(backups_ / "blank" / "manifest.json"), "not even JSON");
+  // Sets from before names, and names that are no text, list as none.
+  make_set("older", 1700000000);
+  fs::create_directories(backups_ / "odd");
+  write_file(backups_ / "odd" / "manifest.json", R"({"name": 7})");
+
+  std::map<std::string, std::optional<std::string>> names;
+  const auto sets = backup_list(app_data_);
+  for (const BackupInfo& set : sets.value()) names[set.dir_name] = set.name;
+  EXPECT_EQ(names, (std::map<std::string, std::optional<std::string>>{{std::string(kStamp), "Before the gig"},
+                                                                      {"renamed", "new"},
+                                                                      {"blank", std::nullopt},
+                                                                      {"older", std::nullopt},
+                                                                      {"odd", std::nullopt}}));
+}
+
+TEST_F(Backups, ABadNameIsRefusedBeforeAnythingIsWritten) {
+  std::string eighty;
+  for (int i = 0; i < 80; ++i) eighty += "\u00E9";  // counted in characters, not bytes
+  const struct {
+    std::string manifest, name, error;
+  } cases[] = {
+      {"{}", eighty + "x", "backup name is too long: 81 characters (at most 80)"},
+      {"{}", "Gig\nnight", R"(backup name "Gig\nnight" holds a control character)"},
+      {"{}", "Gig\u202E", "backup name \"Gig\u202E\" holds a control character"},
+      {"[]", "Gig", "a named backup's manifest must be a JSON object"},
+      {"{\"slots\": [", "Gig", "a named backup's manifest must be a JSON object"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(backup_save_all(app_data_, kStamp, five_files(), c.manifest, c.name).error(), c.error) << c.name;
+  }
+  EXPECT_FALSE(fs::exists(app_data_));
+  EXPECT_TRUE(backup_save_all(app_data_, kStamp, five_files(), "{}", eighty));
+}
+
 TEST_F(Backups, ListShowsFoldersWithAReadableManifestNewestFirst) {
   make_set("20240101_000000", 1704067200);
   make_set("20250101_000000", 1735689600);
@@ -247,8 +294,9 @@ TEST(BackupRecords, EncodeTheirKeysInOrder) {
     return out;
   };
   const Json info = BackupInfo{"d", "/b/d", "{}", 5};
-  EXPECT_EQ(keys(info), (std::vector<std::string>{"dir_name", "path", "manifest", "modified_ms"}));
-  EXPECT_EQ(info.dump(), R"({"dir_name":"d","path":"/b/d","manifest":"{}","modified_ms":5})");
+  EXPECT_EQ(keys(info), (std::vector<std::string>{"dir_name", "path", "manifest", "modified_ms", "name"}));
+  EXPECT_EQ(info.dump(), R"({"dir_name":"d","path":"/b/d","manifest":"{}","modified_ms":5,"name":null})");
+  EXPECT_EQ(Json(BackupInfo{"d", "/b/d", "{}", 5, "Gig"})["name"], "Gig");
   BackupFileOut out{"slot000_A.vps", {}};
   out.vps[255] = 9;
   const Json file = out;

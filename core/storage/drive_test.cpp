@@ -103,12 +103,10 @@ TEST(MountTable, FindsTheDisksFirstMountedVolume) {
   for (const auto& c : cases) EXPECT_EQ(find_mount_path(c.table, "disk4"), c.path) << c.name;
 }
 
-TEST(ToolOutput, LinesAndTrimming) {
+TEST(ToolOutput, Lines) {
   EXPECT_EQ(tool_output_lines("a\r\nb\n\nc"), (std::vector<std::string>{"a", "b", "", "c"}));
   EXPECT_EQ(tool_output_lines("a\rb\n"), (std::vector<std::string>{"a\rb"}));
   EXPECT_EQ(tool_output_lines("\xFF\n"), (std::vector<std::string>{"\xEF\xBF\xBD"}));
-  EXPECT_EQ(trim_white_space(" \t\xE3\x80\x80x y\xC2\x85 "), "x y");
-  EXPECT_EQ(trim_white_space("  "), "");
 }
 
 // --- macOS drive over a stand-in for the tools -------------------------------------------------------------

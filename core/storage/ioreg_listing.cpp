@@ -2,6 +2,7 @@
 
 #include "core/storage/drive.hpp"
 #include "core/storage/tool_output.hpp"
+#include "core/text.hpp"
 
 namespace vorlane::storage {
 

@@ -8,7 +8,6 @@
 
 #include "core/storage/mountinfo.hpp"
 #include "core/storage/sysfs_usb_disk.hpp"
-#include "core/storage/tool_output.hpp"
 #include "core/text.hpp"
 
 namespace vorlane::storage {

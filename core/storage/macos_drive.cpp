@@ -4,7 +4,6 @@
 
 #include "core/storage/ioreg_listing.hpp"
 #include "core/storage/mount_table.hpp"
-#include "core/storage/tool_output.hpp"
 #include "core/text.hpp"
 
 namespace vorlane::storage {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "core/storage/tool_output.hpp"
+#include "core/text.hpp"
 
 namespace vorlane::storage {
 

@@ -18,16 +18,4 @@ std::vector<std::string> tool_output_lines(std::string_view bytes) {
   return lines;
 }
 
-std::string_view trim_white_space(std::string_view text) {
-  size_t begin = text.size();
-  size_t end = 0;
-  for (size_t i = 0; i < text.size();) {
-    const size_t start = i;
-    if (is_white_space(next_code_point(text, i))) continue;
-    if (begin == text.size()) begin = start;
-    end = i;
-  }
-  return begin < end ? text.substr(begin, end - begin) : std::string_view();
-}
-
 }  // namespace vorlane::storage

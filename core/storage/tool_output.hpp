@@ -1,5 +1,5 @@
 #pragma once
-// Reading what a system tool printed: lossy UTF-8, one line per "\n", white space trimmed.
+// Reading what a system tool printed: lossy UTF-8, one line per "\n"; trim_white_space (core/text.hpp) trims it.
 
 #include <string>
 #include <string_view>
@@ -10,8 +10,5 @@ namespace vorlane::storage {
 // The output decoded as UTF-8 (U+FFFD for invalid sequences) and split at "\n"; a "\r" before the "\n" is dropped
 // and a last line without "\n" counts too.
 std::vector<std::string> tool_output_lines(std::string_view bytes);
-
-// `text` (valid UTF-8) without Unicode white space at either end.
-std::string_view trim_white_space(std::string_view text);
 
 }  // namespace vorlane::storage
