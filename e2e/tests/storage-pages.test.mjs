@@ -276,7 +276,7 @@ test('drops: two WAVs onto SAMPLES import both, a lone checksum file is not impo
 test('a drop while another waits for its kind says so; Cancel gives the WAV its line', async () => {
   await drop([{ name: 'pad.wav', bytes: wav({ frames: 4096 }) }], '#storage-band .sto-kind-head');
   await waitShown(page, 'drop-kind-modal');
-  assert.equal(await text(page, 'drop-kind-msg'), 'Import 1 WAV file(s) as…');
+  assert.equal(await text(page, 'drop-kind-msg'), 'Import 1 WAV file as…');
   await drop([{ name: 'later.wav', bytes: wav({ frames: 4096 }) }], '#storage-local-pane-table');
   await waitToast(/busy — drop ignored/);
   assert.deepEqual(await toastLines(), ['busy — drop ignored; try again after the current operation']);
