@@ -298,6 +298,9 @@ test('Overwrite stores the typed name and clears the unsaved mark; a failed pres
   await waitShown(page, 'confirm-modal');
   await page.click('#confirm-ok');
   await waitShown(page, 'hdr-dirty', false);
+  const saved = page.locator('#status-line .status-entry.ok', { hasText: `Saved to slot ${String(SLOT).padStart(3, '0')}` });
+  await saved.waitFor();
+  assert.equal(await saved.evaluate((e) => getComputedStyle(e).color), 'rgb(60, 207, 122)');
   assert.equal((await session.bridge.call('preset_meta_read', { slot: SLOT })).name, 'STORED NAME');
   // The status fault below hits the pedal's next request: the reads that follow a save must be over.
   await until(() => unanswered.size, (n) => n === 0, "the page's requests answered");

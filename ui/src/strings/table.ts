@@ -13,6 +13,8 @@ export const STRINGS = {
   'hdr.slot.title': "Slot number you're editing (— until a preset is recalled)",
   'hdr.dirty': '● unsaved',
   'hdr.overwrite.title': "Save over the slot you're editing",
+  'hdr.saved_slot': 'Saved to slot {n}',
+  'hdr.saved_file': 'Saved to {file}',
   'hdr.slot.lib.title': "Loaded from the library: {file} — not a slot's contents",
   'hdr.overwrite.lib.title': 'Save over the library file you loaded: {file}',
   'hdr.saveas.title': 'Choose a slot and save',
