@@ -319,6 +319,24 @@ test('Overwrite stores the typed name and clears the unsaved mark; a failed pres
   await waitShown(page, 'hdr-dirty', false);
 });
 
+test('a two-choice pill shows both choices once, the current one filled; one click toggles it on the pedal', async () => {
+  const CLIP = 90; // FILTER CLIP: SOFT, HARD
+  const cell = page.locator(`#edit-body .on-card[data-id="${CLIP}"]`);
+  const start = await pedal(CLIP);
+  assert.deepEqual(await cell.locator('.pill-choice').allTextContents(), ['SOFT', 'HARD']);
+  // The label and the two choices, and no value line repeating one of them.
+  assert.deepEqual((await cell.innerText()).split(/\s+/).filter(Boolean), ['CLIP', 'SOFT', 'HARD']);
+  const current = () => cell.locator('.pill-choice.current').allTextContents();
+  assert.deepEqual(await current(), [start === 0 ? 'SOFT' : 'HARD']);
+  await cell.locator('.pill').click();
+  await until(pedal.bind(null, CLIP), (v) => v === 1 - start, 'the pedal toggled');
+  assert.deepEqual(await current(), [start === 0 ? 'HARD' : 'SOFT']);
+  await cell.locator('.pill').click();
+  await until(pedal.bind(null, CLIP), (v) => v === start, 'the pedal toggled back');
+  // Filter TYPE, a knob of named values, says its value under it like the others.
+  assert.notEqual((await page.locator('#edit-body .on-card[data-id="16"] .cell-value').textContent()) ?? '', '');
+});
+
 test('sample editing hides the cards and blocks writes and undo; its end brings the sound back', async () => {
   const image = await pedalImage();
   await session.bridge.op('sim.set_sample_editing', { on: true });
