@@ -207,6 +207,7 @@ export const STRINGS = {
   'bank.cell.title': 'BANK {bank} / FS {fs} — click to assign a preset (written immediately, nothing turns on)',
   'bank.bypass.title': 'Pedal is bypassed',
   'scopefs.title': 'Click to exit',
+  'scopefs.hint': 'Click or press Esc to exit',
   'fail.storage_error': 'The pedal reported a storage error: it could not store what was sent.',
   'fail.storage_error.save': 'Could not save to slot {slot} — the pedal reported a storage error.',
   'fail.busy': 'The pedal was busy and did not do it. Try again in a moment.',
