@@ -30,9 +30,9 @@ try {
     await session.bridge.call('preset_recall', { slot: 1, footswitch: 0 });
     await waitText(page, 'hdr-slot', '001');
     await all('live');
-    await page.evaluate(() => window.scrollTo(0, document.body.scrollHeight));
+    await page.evaluate(() => document.getElementById('app-main').scrollTo(0, 1e6));
     await shoot('edit-live-bottom');
-    await page.evaluate(() => window.scrollTo(0, 0));
+    await page.evaluate(() => document.getElementById('app-main').scrollTo(0, 0));
     await page.click('#nav-storage');
     await page.click('#hid-storage');
     await waitShown(page, 'storage-band');
