@@ -40,6 +40,11 @@ try {
     await all('storage');
     await page.click('#nav-storage');
     await shoot('storage-storage');
+    // Back to the pedal and off again, for the next size to start offline.
+    await page.click('#storage-done');
+    await waitText(page, 'conn-state', 'connected');
+    await waitShown(page, 'busy-overlay', false);
+    await page.click('#hid-disconnect');
     console.log(viewport.width, page.errors);
     await page.close();
   }
