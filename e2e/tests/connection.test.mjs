@@ -273,6 +273,9 @@ test('a drive that never mounts after the switch says so in orange; the pedal pl
     await session.bridge.op('sim.replug');
   }
   await waitText(page, 'conn-state', /^storage mode \(/);
+  // STORAGE offers Done in place of Connect; the header's Connect is there on the other pages.
+  assert.equal(await page.locator('#hid-connect').isVisible(), false);
+  await page.click('#nav-edit');
   await connect(page);
   await waitShown(page, 'busy-overlay', false);
   await disconnect(page);

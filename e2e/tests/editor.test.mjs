@@ -298,6 +298,9 @@ test('Overwrite stores the typed name and clears the unsaved mark; a failed pres
   await waitShown(page, 'confirm-modal');
   await page.click('#confirm-ok');
   await waitShown(page, 'hdr-dirty', false);
+  const saved = page.locator('#status-line .status-entry.ok', { hasText: `Saved to slot ${String(SLOT).padStart(3, '0')}` });
+  await saved.waitFor();
+  assert.equal(await saved.evaluate((e) => getComputedStyle(e).color), 'rgb(60, 207, 122)');
   assert.equal((await session.bridge.call('preset_meta_read', { slot: SLOT })).name, 'STORED NAME');
   // The status fault below hits the pedal's next request: the reads that follow a save must be over.
   await until(() => unanswered.size, (n) => n === 0, "the page's requests answered");
@@ -314,6 +317,24 @@ test('Overwrite stores the typed name and clears the unsaved mark; a failed pres
   assert.equal((await session.bridge.call('preset_meta_read', { slot: SLOT })).name, 'STORED NAME');
   await name.fill('STORED NAME');
   await waitShown(page, 'hdr-dirty', false);
+});
+
+test('a two-choice pill shows both choices once, the current one filled; one click toggles it on the pedal', async () => {
+  const CLIP = 90; // FILTER CLIP: SOFT, HARD
+  const cell = page.locator(`#edit-body .on-card[data-id="${CLIP}"]`);
+  const start = await pedal(CLIP);
+  assert.deepEqual(await cell.locator('.pill-choice').allTextContents(), ['SOFT', 'HARD']);
+  // The label and the two choices, and no value line repeating one of them.
+  assert.deepEqual((await cell.innerText()).split(/\s+/).filter(Boolean), ['CLIP', 'SOFT', 'HARD']);
+  const current = () => cell.locator('.pill-choice.current').allTextContents();
+  assert.deepEqual(await current(), [start === 0 ? 'SOFT' : 'HARD']);
+  await cell.locator('.pill').click();
+  await until(pedal.bind(null, CLIP), (v) => v === 1 - start, 'the pedal toggled');
+  assert.deepEqual(await current(), [start === 0 ? 'HARD' : 'SOFT']);
+  await cell.locator('.pill').click();
+  await until(pedal.bind(null, CLIP), (v) => v === start, 'the pedal toggled back');
+  // Filter TYPE, a knob of named values, says its value under it like the others.
+  assert.notEqual((await page.locator('#edit-body .on-card[data-id="16"] .cell-value').textContent()) ?? '', '');
 });
 
 test('sample editing hides the cards and blocks writes and undo; its end brings the sound back', async () => {

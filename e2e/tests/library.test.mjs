@@ -161,7 +161,7 @@ test("after a reconnect the sync marks no longer trust an image read from the pe
   // "→ Library" reads the slot's image: its file in the library holds exactly that, so the mark says so.
   await slotRow(slot).click();
   await page.click('#xfer-to-lib');
-  await waitText(page, 'lib-status', '1 items');
+  await waitText(page, 'lib-status', '1 item');
   const file = (await call('library_list'))[0].file_name;
   try {
     await slotRow(slot).locator('.sync-same').waitFor();
@@ -189,7 +189,7 @@ test('a slot goes to the library, and back into another slot on a second press w
   const name = (await call('preset_meta_read', { slot: 1 })).name;
   await slotRow(1).click();
   await page.click('#xfer-to-lib');
-  await waitText(page, 'lib-status', '1 items');
+  await waitText(page, 'lib-status', '1 item');
   const file = (await call('library_list'))[0].file_name;
   const fileBytes = [...readFileSync(join(libraryDir(), file))];
   assert.deepEqual(fileBytes, await slotImage(1));

@@ -156,10 +156,15 @@ test('the full-window scope opens by button and double-click, closes by Escape a
   await page.click('#scope-fs-btn');
   await page.locator('#scope-fs').waitFor({ state: 'visible' });
   assert.equal(await inOverlay(), true);
+  // The window's smaller side, whatever the multiple of 128 it is.
   const box = await page.locator('#scope-canvas').boundingBox();
-  assert.equal(box.width, box.height);
-  assert.equal(box.width % 128, 0);
-  assert.ok(box.width >= 128 * 7, `full-window scope only ${box.width} px`);
+  const side = await page.evaluate(() => Math.min(innerWidth, innerHeight));
+  assert.deepEqual([box.width, box.height], [side, side]);
+  // The way out, said for 2 s after opening.
+  const hint = page.locator('#scope-fs .scope-fs-hint');
+  assert.equal(await hint.textContent(), 'Click or press Esc to exit');
+  assert.equal(await hint.isVisible(), true);
+  await hint.waitFor({ state: 'hidden', timeout: 4000 });
   await drawsOn('scope-canvas');
   await page.keyboard.press('Escape');
   await page.locator('#scope-fs').waitFor({ state: 'hidden' });

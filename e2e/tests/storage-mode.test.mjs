@@ -35,10 +35,16 @@ async function enterStorage(page, button) {
   await waitShown(page, 'busy-overlay', false);
   const mount = await mounted();
   assert.ok(mount);
-  assert.equal(await text(page, 'storage-mount'), mount);
-  assert.equal(await text(page, 'conn-state'), `storage mode (${mount})`);
+  // The drive by its name, the full path in the tooltips.
+  const name = mount.split('/').filter(Boolean).at(-1);
+  assert.equal(await text(page, 'storage-mount'), name);
+  assert.equal(await page.locator('#storage-mount').getAttribute('title'), mount);
+  assert.equal(await text(page, 'conn-state'), `storage mode (${name})`);
+  assert.equal(await page.locator('#conn-state').getAttribute('title'), mount);
   assert.equal(await page.locator('#conn-state').getAttribute('data-dot'), 'storage');
-  assert.equal(await page.locator('#hid-connect').isVisible(), true);
+  // STORAGE offers "Done — eject & connect"; elsewhere Connect is the way back.
+  const onStorage = await page.locator('#page-storage').isVisible();
+  assert.equal(await page.locator('#hid-connect').isVisible(), !onStorage);
   return mount;
 }
 
@@ -130,7 +136,7 @@ test('a page started while the drive is mounted, on a computer where the pedal n
   await waitShown(page, 'fw-band');
   assert.equal(await page.locator('#page-firmware').isVisible(), true);
   assert.equal(await page.locator('#fw-idle').isVisible(), false);
-  assert.equal(await text(page, 'conn-state'), `storage mode (${mount})`);
+  assert.equal(await text(page, 'conn-state'), `storage mode (${mount.split('/').filter(Boolean).at(-1)})`);
 
   // Connect while the drive is mounted ejects it first and waits for the pedal.
   await page.click('#hid-connect');

@@ -273,10 +273,35 @@ test('drops: two WAVs onto SAMPLES import both, a lone checksum file is not impo
   assert.deepEqual(readdirSync(library('firmware')).sort(), ['fw.bin', 'junk.bin']);
 });
 
+test('the drop toast: a file ready to use in green, one stored but not usable yet in yellow with its reason first, a refused one in red', async () => {
+  const colors = () => page.locator('#drop-toast .toast-line').evaluateAll((lines) => lines.map((l) => getComputedStyle(l).color));
+  // A plain recording is no whole wavetable: Auto stores it and says why it cannot be used yet.
+  await drop(
+    [
+      { name: 'ready.wav', bytes: wav({ frames: 8192, rate: 24000, period: 128 }) },
+      { name: 'take.wav', bytes: wav({ frames: 48000 }) },
+      { name: 'junk.txt', bytes: Buffer.from('x') },
+    ],
+    '#storage-local-pane-table',
+  );
+  await waitToast(/take\.wav/);
+  const lines = await toastLines();
+  assert.equal(lines.length, 3, JSON.stringify(lines));
+  const ready = lines.findIndex((l) => l.startsWith('ready.wav → library/tables/'));
+  const stored = lines.findIndex((l) => /^not importable yet: .+ — take\.wav → library\/tables\/$/.test(l));
+  const refused = lines.indexOf('junk.txt — unsupported file type');
+  assert.ok(ready >= 0 && stored >= 0 && refused >= 0, JSON.stringify(lines));
+  const shown = await colors();
+  assert.deepEqual([shown[ready], shown[stored], shown[refused]], ['rgb(60, 207, 122)', 'rgb(245, 197, 66)', 'rgb(255, 77, 77)']);
+  await page.click('#drop-toast');
+  rmSync(join(library('tables'), 'ready.wav'));
+  rmSync(join(library('tables'), 'take.wav'));
+});
+
 test('a drop while another waits for its kind says so; Cancel gives the WAV its line', async () => {
   await drop([{ name: 'pad.wav', bytes: wav({ frames: 4096 }) }], '#storage-band .sto-kind-head');
   await waitShown(page, 'drop-kind-modal');
-  assert.equal(await text(page, 'drop-kind-msg'), 'Import 1 WAV file(s) as…');
+  assert.equal(await text(page, 'drop-kind-msg'), 'Import 1 WAV file as…');
   await drop([{ name: 'later.wav', bytes: wav({ frames: 4096 }) }], '#storage-local-pane-table');
   await waitToast(/busy — drop ignored/);
   assert.deepEqual(await toastLines(), ['busy — drop ignored; try again after the current operation']);

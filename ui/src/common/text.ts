@@ -15,6 +15,14 @@ export type UiText = string | Keyed;
 
 export const keyed = (key: StringKey, args?: TextArgs): Keyed => (args ? { key, args } : { key });
 
+// A count's text: the key's singular form ("1 item") for n = 1 when the table has one, else the key, with `n`
+// among the arguments.
+export function counted(key: StringKey, n: number, args?: TextArgs): Keyed {
+  const one = `${key}_one`;
+  const chosen = n === 1 && Object.hasOwn(STRINGS, one) ? (one as StringKey) : key;
+  return keyed(chosen, { ...args, n });
+}
+
 export function shownText(text: UiText): string {
   return typeof text === 'string' ? text : lookup(STRINGS, text.key, text.args);
 }

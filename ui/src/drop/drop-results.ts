@@ -42,10 +42,16 @@ export const LIBRARY_FOLDER: Readonly<Record<DropKind, string>> = {
   firmware: 'library/firmware/',
 };
 
+// The core stores a WAV that does not convert and a firmware image that fails its checks, and says so with this
+// start of the note; the rest is the reason.
+const STORED_ONLY = 'copied — ';
+
 export function resultLine(r: DropResult): DropLine {
   if (!r.ok) return errorLine(`${r.file_name} — ${r.note}`);
-  const good = `${r.saved ?? r.file_name} → ${LIBRARY_FOLDER[r.kind]}`;
-  return goodLine(r.note === '' ? good : `${good} — ${r.note}`);
+  const stored = `${r.saved ?? r.file_name} → ${LIBRARY_FOLDER[r.kind]}`;
+  // The reason leads: it is what the player must act on before the file is of any use.
+  if (r.note.startsWith(STORED_ONLY)) return stagedLine(`${r.note.slice(STORED_ONLY.length)} — ${stored}`);
+  return goodLine(r.note === '' ? stored : `${stored} — ${r.note}`);
 }
 
 // The command itself failed: one line with its error.
@@ -65,22 +71,26 @@ export function refreshAfterImport(results: readonly DropResult[], mounted: bool
   return { library: imported.has('preset'), storageKinds, firmware: mounted };
 }
 
-// One line of the drop toast (and of the event log): the file and what became of it, red when it failed.
+// One line of the drop toast (and of the event log): the file and what became of it. `staged`: stored in the
+// library but not usable as it is.
+export type DropTone = 'ok' | 'staged' | 'error';
+
 export interface DropLine {
-  readonly ok: boolean;
+  readonly tone: DropTone;
   // Shown one after another.
   readonly parts: readonly UiText[];
 }
 
 export const TOAST_MS = 6000;
 
-export const goodLine = (...parts: UiText[]): DropLine => ({ ok: true, parts });
-export const errorLine = (...parts: UiText[]): DropLine => ({ ok: false, parts });
+export const goodLine = (...parts: UiText[]): DropLine => ({ tone: 'ok', parts });
+export const stagedLine = (...parts: UiText[]): DropLine => ({ tone: 'staged', parts });
+export const errorLine = (...parts: UiText[]): DropLine => ({ tone: 'error', parts });
 
 // The line as text, with keys looked up by the caller's `t`.
 export const lineText = (line: DropLine, t: (text: Keyed) => string): string =>
   line.parts.map((p) => (typeof p === 'string' ? p : t(p))).join('');
 
-// "DROP OK: …" or "DROP NG: …"
+// "DROP OK: …" or "DROP NG: …"; a stored file is OK to the log whether or not it is usable yet.
 export const logLine = (line: DropLine, t: (text: Keyed) => string): string =>
-  `${line.ok ? 'DROP OK: ' : 'DROP NG: '}${lineText(line, t)}`;
+  `${line.tone === 'error' ? 'DROP NG: ' : 'DROP OK: '}${lineText(line, t)}`;

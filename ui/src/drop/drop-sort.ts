@@ -1,6 +1,6 @@
 // Sorting the paths of a drop into import items by extension, before anything is imported.
 
-import { keyed } from '../common/text';
+import { counted, keyed } from '../common/text';
 import { type DropLine, errorLine, goodLine } from './drop-results';
 
 export type DropKind = 'preset' | 'table' | 'sample' | 'firmware';
@@ -76,7 +76,7 @@ export function settleWavs(wavs: readonly string[], kind: 'table' | 'sample' | n
   return { items: wavs.map((path) => ({ path, kind })), wavs: [], lines: [], sidecars: [] };
 }
 
-export const kindQuestion = (wavs: readonly string[]) => keyed('drop.choose.msg', { n: wavs.length });
+export const kindQuestion = (wavs: readonly string[]) => counted('drop.choose.msg', wavs.length);
 
 // A drop while the busy overlay shows, or while an earlier drop still imports, is not imported and says so.
 export function dropRefused(busyVisible: boolean, importRunning: boolean): DropLine | null {

@@ -8,7 +8,7 @@ import { dragPosition, dropNotice } from './drag-notice';
 import { hitPane } from './drag-notice';
 
 const t = (k: Keyed): string => `<${k.key}>`;
-const texts = (lines: readonly DropLine[]) => lines.map((l) => [l.ok, lineText(l, t)]);
+const texts = (lines: readonly DropLine[]) => lines.map((l) => [l.tone, lineText(l, t)]);
 
 describe('drop sorting', () => {
   it.each([
@@ -39,8 +39,8 @@ describe('drop sorting', () => {
     ]);
     expect(sorted.wavs).toEqual(['/u/a.v/loop.WAV', '/u/pad.wav']);
     expect(texts(sorted.lines)).toEqual([
-      [false, 'notes.txt — <drop.unsupported>'],
-      [false, '.vps — <drop.unsupported>'],
+      ['error', 'notes.txt — <drop.unsupported>'],
+      ['error', '.vps — <drop.unsupported>'],
     ]);
   });
 
@@ -53,7 +53,7 @@ describe('drop sorting', () => {
   ])('a checksum file $name', ({ paths, ok, key }) => {
     const sha = paths.find((p) => p.endsWith('.sha256')) ?? '';
     const sorted = sortDrop(paths);
-    expect(texts(sorted.lines)).toEqual([[ok, `${sha.slice(3)} — <${key}>`]]);
+    expect(texts(sorted.lines)).toEqual([[ok ? 'ok' : 'error', `${sha.slice(3)} — <${key}>`]]);
     // Only a checksum file that goes with an image travels with it.
     expect(sorted.sidecars).toEqual(ok ? [sha] : []);
   });
@@ -64,14 +64,14 @@ describe('drop sorting', () => {
       { path: '/a/y.wav', kind: 'sample' },
     ]);
     const canceled = settleWavs(['/a/x.wav'], null);
-    expect([canceled.items, texts(canceled.lines)]).toEqual([[], [[false, 'x.wav — <drop.canceled>']]]);
+    expect([canceled.items, texts(canceled.lines)]).toEqual([[], [['error', 'x.wav — <drop.canceled>']]]);
   });
 
   it('refuses a drop while busy or while an import runs, and says so', () => {
     expect([dropRefused(false, false), dropRefused(true, false), dropRefused(false, true)].map((l) => l && texts([l]))).toEqual([
       null,
-      [[false, '<drop.busy>']],
-      [[false, '<drop.busy>']],
+      [['error', '<drop.busy>']],
+      [['error', '<drop.busy>']],
     ]);
   });
 });
@@ -87,18 +87,31 @@ describe('drop results', () => {
   });
 
   it.each([
-    { res: r({ file_name: 'My Sound.vps', saved: 'My Sound (1).vps' }), line: [true, 'My Sound (1).vps → library/'] },
-    { res: r({ file_name: 'a.wav', kind: 'table', saved: 'a.wav', note: 'N = 2' }), line: [true, 'a.wav → library/tables/ — N = 2'] },
-    { res: r({ file_name: 's.wav', kind: 'sample' }), line: [true, 's.wav → library/samples/'] },
-    { res: r({ file_name: 'fw.bin', kind: 'firmware', saved: 'fw.bin', note: 'ok' }), line: [true, 'fw.bin → library/firmware/ — ok'] },
-    { res: r({ file_name: 'x.vps', ok: false, note: 'already in the library' }), line: [false, 'x.vps — already in the library'] },
-  ])('$res.file_name', ({ res, line }) => {
+    { res: r({ file_name: 'My Sound.vps', saved: 'My Sound (1).vps' }), line: ['ok', 'My Sound (1).vps → library/'] },
+    { res: r({ file_name: 'a.wav', kind: 'table', saved: 'a.wav', note: 'N = 2' }), line: ['ok', 'a.wav → library/tables/ — N = 2'] },
+    { res: r({ file_name: 's.wav', kind: 'sample' }), line: ['ok', 's.wav → library/samples/'] },
+    { res: r({ file_name: 'fw.bin', kind: 'firmware', saved: 'fw.bin', note: 'ok' }), line: ['ok', 'fw.bin → library/firmware/ — ok'] },
+    {
+      res: r({ file_name: 'saw.wav', kind: 'table', saved: 'saw (1).wav', note: 'copied — not importable yet: length 48000 is not a multiple of 8192' }),
+      line: ['staged', 'not importable yet: length 48000 is not a multiple of 8192 — saw (1).wav → library/tables/'],
+    },
+    {
+      res: r({ file_name: 'bad.bin', kind: 'firmware', saved: 'bad.bin', note: 'copied — invalid: bad magic' }),
+      line: ['staged', 'invalid: bad magic — bad.bin → library/firmware/'],
+    },
+    {
+      res: r({ file_name: 'fw.bin', kind: 'firmware', saved: 'fw.bin', note: 'copied — sha256 mismatch, sha256 sidecar copied' }),
+      line: ['staged', 'sha256 mismatch, sha256 sidecar copied — fw.bin → library/firmware/'],
+    },
+    { res: r({ file_name: 'x.vps', ok: false, note: 'already in the library' }), line: ['error', 'x.vps — already in the library'] },
+  ])('$res.file_name: $line.0', ({ res, line }) => {
     expect(texts([resultLine(res)])).toEqual([line]);
   });
 
   it('logs each line as OK or NG', () => {
     expect(logLine(resultLine(r({ ok: false, note: 'n' })), t)).toBe('DROP NG: x — n');
     expect(logLine(resultLine(r({})), t)).toBe('DROP OK: x → library/');
+    expect(logLine(resultLine(r({ note: 'copied — invalid: y' })), t)).toBe('DROP OK: invalid: y — x → library/');
   });
 
   it('refreshes the lists of what was imported', () => {

@@ -64,7 +64,7 @@ function showToast(lines: readonly DropLine[]): void {
   toast.replaceChildren(
     ...lines.map((line) => {
       const el = document.createElement('div');
-      el.className = line.ok ? 'toast-line' : 'toast-line error';
+      el.className = `toast-line ${line.tone}`;
       el.textContent = lineText(line, shownText);
       return el;
     }),

@@ -117,7 +117,7 @@ export function buildMatrix(wrap: HTMLElement, scope: Scope): void {
   const tbody = el('tbody', '');
   MATRIX_ROWS.forEach((source, r) => {
     const tr = el('tr', 'matrix-row');
-    const name = el('th', 'matrix-source', source.source);
+    const name = el('th', 'matrix-source', source.card);
     name.scope = 'row';
     name.style.setProperty('--acc', `var(--enc-${r})`);
     tr.append(name);

@@ -55,7 +55,9 @@ export function createControl(def: ParamDef, inMatrix: boolean, scope: Scope): S
   const size: KnobSize = inMatrix ? 'matrix' : 'card';
   const face = kind === 'pill' ? createPillFace(def, io, scope) : createKnobFace(def, size, encoderColor(def.enc), io, scope);
   const icon = def.valueIcon === 'play-mode';
-  const parts = buildCell(def, face.element, { label: !inMatrix, valueText: icon || !def.hideValue });
+  // A pill shows both its choices: a value line would say the current one twice.
+  const pill = kind === 'pill';
+  const parts = buildCell(def, face.element, { label: !inMatrix, valueText: !pill && (icon || !def.hideValue), labelAbove: pill });
   const { cell, valueText: text } = parts;
   cell.classList.add(`kind-${kind}`, inMatrix ? 'in-matrix' : 'on-card');
   if (icon) {

@@ -4,7 +4,9 @@
 import './editor.css';
 import { Scope } from '../common/scope';
 import { byId } from '../dom';
-import { editorView, hooks, log } from '../shell';
+import { slotNumber } from '../common/slots';
+import { editorView, hooks, log, showStatus } from '../shell';
+import { t } from '../strings';
 import { type UiState, onUiChange, ui } from '../state';
 import { buildFlowRow, buildMatrix, buildModRow } from './cards';
 import { refreshCompare, swapCompare } from './compare';
@@ -127,7 +129,14 @@ export function wireEditor(): void {
   );
   page.add(hooks.undoRequest.add(requestUndo));
   page.add(hooks.nameTyped.add(recordNameEdit));
-  page.add(hooks.saveIntoSlot.add((slot) => void saveIntoSlot(slot)));
+  // The header's Overwrite: a quiet success would leave only the unsaved mark's going as proof.
+  page.add(
+    hooks.saveIntoSlot.add((slot) => {
+      void saveIntoSlot(slot).then((saved) => {
+        if (saved) showStatus(t('hdr.saved_slot', { n: slotNumber(slot) }), 'ok');
+      });
+    }),
+  );
   page.add(hooks.setDefault.add(() => void setDefault()));
 
   page.listen(byId('edit-undo', HTMLButtonElement), 'click', () => {

@@ -8,7 +8,6 @@ import { boxText, knobStyle, knobSweep, valueAngle, valueArc } from './knob-geom
 const BODY = '#26262e';
 const EDGE = 'rgba(255, 255, 255, 0.16)';
 const TRACK = 'rgba(255, 255, 255, 0.13)';
-const TICK = 'rgba(255, 255, 255, 0.45)';
 const INK = '#e8e8ec';
 
 function disc(ctx: CanvasRenderingContext2D, x: number, y: number, radius: number, fill: string): void {
@@ -69,12 +68,14 @@ export function paintKnob(ctx: CanvasRenderingContext2D, def: ParamDef, value: n
       ctx.arc(c, c, outer, arc.start, arc.end);
       ctx.stroke();
     }
+    // A centred knob's zero is its middle: the tick there in the arc's colour says where the arc starts, so a
+    // pointer on it reads as "nothing", as the value text's 0 does, not as half way.
     if (isBipolar(def)) {
       const angle = valueAngle(def, def.center ?? 0);
-      const [x0, y0] = at(angle, body + 3);
+      const [x0, y0] = at(angle, body + 1);
       const [x1, y1] = at(angle, w / 2);
-      ctx.lineWidth = 2;
-      ctx.strokeStyle = TICK;
+      ctx.lineWidth = 3;
+      ctx.strokeStyle = accent;
       ctx.beginPath();
       ctx.moveTo(x0, y0);
       ctx.lineTo(x1, y1);

@@ -1,5 +1,6 @@
-// The pill switch of a two-item parameter: a click (or Space, Enter) toggles between its two values; it shows the
-// current value's text and is lit in its accent colour on the second one.
+// The pill switch of a two-item parameter: both choices side by side ("SOFT | HARD"), the current one filled in
+// its accent colour; a click (or Space, Enter) toggles between them. Showing both is what keeps it from reading
+// as a button named after its value that is off.
 
 import type { Scope } from '../common/scope';
 import { type ParamDef, valueText } from '../params/param-def';
@@ -16,15 +17,22 @@ export function createPillFace(def: ParamDef, io: PillIo, scope: Scope): Control
   button.className = 'pill';
   button.setAttribute('role', 'switch');
   button.setAttribute('aria-label', def.fullLabel ?? def.label);
+  const choices = [0, 1].map((v) => {
+    const choice = document.createElement('span');
+    choice.className = 'pill-choice';
+    choice.textContent = valueText(def, v);
+    return choice;
+  });
+  button.append(...choices);
   scope.listen(button, 'click', () => {
     io.change(io.value() === 0 ? 1 : 0);
   });
   return {
     element: button,
     draw(value) {
-      const text = valueText(def, value);
-      if (button.textContent !== text) button.textContent = text;
+      choices.forEach((choice, v) => choice.classList.toggle('current', v === (value === 0 ? 0 : 1)));
       button.setAttribute('aria-checked', String(value !== 0));
+      button.setAttribute('aria-valuetext', valueText(def, value));
     },
     setDisabled(off) {
       button.disabled = off;

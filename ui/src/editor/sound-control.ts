@@ -32,8 +32,13 @@ export interface CellParts {
   readonly valueText: HTMLElement | null;
 }
 
-// The cell around a face: accent colour, label, value text (unless the parameter hides it).
-export function buildCell(def: ParamDef, face: HTMLElement, opts: { label: boolean; valueText: boolean }): CellParts {
+// The cell around a face: accent colour, label (under a knob, above a pill), value text (unless the parameter
+// hides it).
+export function buildCell(
+  def: ParamDef,
+  face: HTMLElement,
+  opts: { label: boolean; valueText: boolean; labelAbove?: boolean },
+): CellParts {
   const cell = document.createElement('div');
   cell.className = 'cell';
   cell.dataset.id = String(def.id);
@@ -45,7 +50,8 @@ export function buildCell(def: ParamDef, face: HTMLElement, opts: { label: boole
     const label = document.createElement('span');
     label.className = 'cell-label';
     label.textContent = def.label;
-    cell.append(label);
+    if (opts.labelAbove === true) cell.prepend(label);
+    else cell.append(label);
   }
   let valueText: HTMLElement | null = null;
   if (opts.valueText) {

@@ -5,7 +5,7 @@
 import { Scope } from '../common/scope';
 import { shownText } from '../common/text';
 import { saveIntoSlot } from '../editor';
-import { hooks } from '../shell';
+import { hooks, showStatus } from '../shell';
 import { ui, uiEvents } from '../state';
 import { t } from '../strings';
 import { rememberDevices } from './backups/backup-run';
@@ -99,7 +99,11 @@ export function wireLibraryPage(): void {
   hooks.readSlotNames.add(() => void device.listAll());
   hooks.slotWritten.add((slot, meta) => void slotWritten(slot, meta));
   hooks.libraryChanged.add(() => void listLibrary());
-  hooks.overwriteLibraryFile.add((file) => void overwriteLoaded(file));
+  hooks.overwriteLibraryFile.add((file) => {
+    void overwriteLoaded(file).then((saved) => {
+      if (saved) showStatus(t('hdr.saved_file', { file }), 'ok');
+    });
+  });
   hooks.openSaveAs.add(() => {
     openPicker({
       title: t('picker.saveas.title'),

@@ -16,6 +16,8 @@ export interface MatrixColumn {
 
 export interface MatrixRow {
   readonly source: string;
+  // The row's heading: the card of the source, so "ADSR" says which of the three envelopes it is.
+  readonly card: string;
   readonly bipolar: boolean;
 }
 
@@ -39,10 +41,10 @@ export const MATRIX_COLUMNS: readonly MatrixColumn[] = [
 ];
 
 export const MATRIX_ROWS: readonly MatrixRow[] = [
-  { source: 'ADSR', bipolar: true },
-  { source: 'LFO1', bipolar: false },
-  { source: 'LFO2', bipolar: false },
-  { source: 'ENV', bipolar: true },
+  { source: 'ADSR', card: 'MOD ADSR', bipolar: true },
+  { source: 'LFO1', card: 'LFO1', bipolar: false },
+  { source: 'LFO2', card: 'LFO2', bipolar: false },
+  { source: 'ENV', card: 'ENV FOLLOWER', bipolar: true },
 ];
 
 function cell(col: MatrixColumn, row: MatrixRow, r: number): ParamDef {

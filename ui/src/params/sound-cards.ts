@@ -78,7 +78,7 @@ const OSC_B: Card = {
 const FILTER: Card = {
   title: 'FILTER',
   params: [
-    { ...choice(16, 'TYPE', E.FILTER_TYPES, 0), hideValue: true },
+    choice(16, 'TYPE', E.FILTER_TYPES, 0),
     amount(17, 'FREQ', 1),
     { id: 18, label: 'RES', sub: R.resonance, enc: 2 },
     { id: 19, label: 'ADSR MIX', center: 63, fmt: R.offset, sub: R.offsetPercent, enc: 3 },

@@ -18,6 +18,8 @@ export type ConnKey =
 export interface ConnText {
   readonly key: ConnKey;
   readonly args?: StringArgs;
+  // The tooltip when it says more than the text (the full mount path behind a drive's name).
+  readonly title?: string;
 }
 
 export type ConnDot = 'ok' | 'storage' | 'idle' | 'error';

@@ -41,9 +41,10 @@ function refreshConnection(s: UiState): void {
   const look = connLook(s.conn.key);
   const conn = el.conn();
   setText(conn, text);
-  conn.title = text;
+  conn.title = s.conn.title ?? text;
   conn.dataset.dot = look.dot;
-  el.connect().hidden = look.connected;
+  // Where the STORAGE page offers "Done — eject & connect", a second Connect beside it would say the same.
+  el.connect().hidden = look.connected || (s.mountedDrive !== null && s.page === 'storage');
   el.disconnect().hidden = !look.connected;
   const diag = el.diag();
   diag.title = s.diag ? t('hdr.diag.title', { cap: s.diag.cap, can: s.diag.can }) : '';

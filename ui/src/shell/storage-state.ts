@@ -3,6 +3,7 @@
 
 import { byId } from '../dom';
 import { setConn, setMountedDrive, ui } from '../state';
+import { driveName } from './drive-name';
 import { hooks } from './hooks';
 import { switchPage } from './pages';
 import { lastFirmware } from './settings';
@@ -21,8 +22,10 @@ export function enterStorageState(mount: string): void {
   setMountedDrive(mount);
   showBands(true);
   if (ui.page !== 'firmware') switchPage(lastFirmware() !== null ? 'storage' : 'firmware');
-  byId('storage-mount', HTMLElement).textContent = mount;
-  setConn({ key: 'conn.storage_mode', args: { mount } });
+  const drive = byId('storage-mount', HTMLElement);
+  drive.textContent = driveName(mount);
+  drive.title = mount;
+  setConn({ key: 'conn.storage_mode', args: { mount: driveName(mount) }, title: mount });
   hooks.storageEntered.run(mount);
   byId('fw-await-note', HTMLParagraphElement).hidden = true;
 }
@@ -32,7 +35,9 @@ export function leaveStorageState(): void {
   setMountedDrive(null);
   hooks.storageLeft.run();
   showBands(false);
-  byId('storage-mount', HTMLElement).textContent = '';
+  const drive = byId('storage-mount', HTMLElement);
+  drive.textContent = '';
+  drive.title = '';
   if (ui.page !== 'firmware') switchPage('edit');
 }
 

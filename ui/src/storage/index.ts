@@ -46,10 +46,17 @@ export function wireStoragePages(): void {
   const scope = new Scope();
   const method = byId('storage-method-table', HTMLSelectElement);
   method.value = currentTableMethod();
+  // "Auto" reads as "it figures it out": beside it, what it takes.
+  const hint = byId('storage-method-hint', HTMLParagraphElement);
+  const showHint = (): void => {
+    hint.hidden = method.value !== 'auto';
+  };
+  showHint();
   bands = { table: wireKind(scope, 'table', currentTableMethod), sample: wireKind(scope, 'sample', () => null) };
   firmware = wireFirmware(scope);
   scope.listen(method, 'change', () => {
     writeSetting(TABLE_METHOD_KEY, tableMethod(method.value));
+    showHint();
     // The descriptions and pictures of the table files depend on it; nothing is written to the drive.
     if (ui.mountedDrive !== null) void bands?.table.refreshLocal();
   });

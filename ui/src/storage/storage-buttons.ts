@@ -2,6 +2,7 @@
 
 import { keyed, type UiText } from '../common/text';
 import { armedShowing, type TwoPress } from '../common/two-press';
+import { keptLength } from './kept-length';
 import type { LocalWavEntry, StorageKind, StorageSlot } from './records';
 import { slotLabel } from './slot-rows';
 
@@ -36,10 +37,15 @@ export function storageButtons(s: StorageSelection, now: number): StorageButtons
   const toSlot = sel !== null && selLocal !== null && selLocal.importable;
   const label = sel ? slotLabel(s.kind, sel.slot) : '';
   const armed = sel ? armedShowing({ import: s.importArmed, delete: s.deleteArmed }, now) : null;
+  // A sample longer than a slot is cut: the player hears of it before placing it.
+  const kept = s.kind === 'sample' && selLocal ? keptLength(selLocal) : null;
   let note: UiText | null = null;
-  if (armed === 'import') note = keyed('confirm.replace', { label });
+  if (armed === 'import') note = kept ? keyed('confirm.replace_kept', { label, kept }) : keyed('confirm.replace', { label });
   else if (armed === 'delete') note = keyed('sto.note.delete', { slot: label });
-  else if (toSlot) note = keyed('sto.note.place', { name: selLocal.file_name, slot: label });
+  else if (toSlot) {
+    const name = selLocal.file_name;
+    note = kept ? keyed('sto.note.place_kept', { name, slot: label, kept }) : keyed('sto.note.place', { name, slot: label });
+  }
   return {
     toLibrary: sel !== null && sel.wav !== null,
     toSlot,

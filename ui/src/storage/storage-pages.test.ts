@@ -151,6 +151,14 @@ describe('storage buttons', () => {
     expect([place.note, place.warn]).toEqual([{ key: 'sto.note.place', args: { name: 'pad.wav', slot: 'SAMPLE3' } }, false]);
   });
 
+  it('says that a long sample is cut, before placing it and when arming', () => {
+    const long = local({ sample_rate: 44100, frames: 10_500_000, note: 'normalized・decimated 1/2 (FIR)・trimmed to first 172032 samples・f0 110.00Hz' });
+    const place = storageButtons({ ...base, sel: slot(3, wav()), selLocal: long }, 10);
+    expect(place.note).toEqual({ key: 'sto.note.place_kept', args: { name: 'pad.wav', slot: 'SAMPLE3', kept: '7.8s' } });
+    const armed = storageButtons({ ...base, sel: slot(3, wav()), selLocal: long, importArmed: 0 }, 10);
+    expect(armed.note).toEqual({ key: 'confirm.replace_kept', args: { label: 'SAMPLE3', kept: '7.8s' } });
+  });
+
   it.each([
     ['slice', 'slice'],
     ['pitch', 'pitch'],

@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 
 import { durationText } from './duration';
 import { importDescription } from './import-description';
+import { keptLength } from './kept-length';
 import { noteName, pitchFromComment } from './note-name';
 import type { LocalWavEntry } from './records';
 
@@ -81,7 +82,41 @@ describe('import descriptions', () => {
     { kind: 'table', e: wav({ note: 'resampled' }), text: '→ 64×128' },
     { kind: 'table', e: wav({ converted: false, frames: 16384 }), text: '64×256' },
     { kind: 'table', e: wav({ converted: false, frames: 8192 }), text: '64×128' },
+    {
+      kind: 'sample',
+      e: wav({ f0: 110, sample_rate: 44100, frames: 10_500_000, note: 'decimated 1/2 (FIR)・trimmed to first 172032 samples・f0 110.00Hz' }),
+      text: 'A2 · 238s — 7.8s fit in a slot',
+    },
   ] as const)('$kind: $text', ({ kind, e, text }) => {
     expect(importDescription(kind, e)).toBe(text);
+  });
+});
+
+describe('kept length of a long sample', () => {
+  const entry = (sample_rate: number, note: string, importable = true): LocalWavEntry => ({
+    file_name: 'a.wav',
+    path: '/lib/a.wav',
+    size: 0,
+    modified_ms: 0,
+    channels: 1,
+    sample_rate,
+    bits: 16,
+    frames: 10_000_000,
+    importable,
+    note,
+    f0: null,
+    converted: importable,
+  });
+
+  it.each([
+    { name: '44.1 kHz, decimated', rate: 44100, note: 'decimated 1/2 (FIR)・trimmed to first 172032 samples', kept: '7.8s' },
+    { name: '48 kHz, decimated', rate: 48000, note: 'decimated 1/2 (FIR)・trimmed to first 172032 samples', kept: '7.2s' },
+    { name: '24 kHz as it is', rate: 24000, note: 'trimmed to first 172032 samples', kept: '7.2s' },
+    { name: '96 kHz, resampled', rate: 96000, note: '96000Hz→24000Hz・trimmed to first 172032 samples', kept: '7.2s' },
+    { name: 'a short one, cut after its input cap', rate: 8000, note: '8000Hz→24000Hz・trimmed to first 96000 samples', kept: '4.0s' },
+    { name: 'one that fits', rate: 48000, note: 'decimated 1/2 (FIR)・f0 110.00Hz', kept: null },
+    { name: 'one that cannot be imported', rate: 48000, note: 'trimmed to first 172032 samples', kept: null, importable: false },
+  ])('$name: $kept', ({ rate, note, kept, importable }) => {
+    expect(keptLength(entry(rate, note, importable))).toBe(kept);
   });
 });

@@ -19,7 +19,7 @@ import {
   type RecordOf,
 } from '../../common/record';
 import { isSlot, slotNumber } from '../../common/slots';
-import { keyed, type UiText } from '../../common/text';
+import { counted, keyed, type UiText } from '../../common/text';
 import { decodeName, fileNameSeed, type Image, presetColor } from '../../preset';
 
 const BACKUP_INFO = { dir_name: isText, path: isText, manifest: isText, modified_ms: isCount };
@@ -171,6 +171,6 @@ export function checkBackup(slots: readonly ManifestSlot[], files: readonly Back
 // "128 slots, verified"; the differing slots; or just "n slots" when there was nothing to compare with.
 export function backupCheckText(check: BackupCheck): UiText {
   if (check.differing.length > 0) return keyed('bak.verify_failed', { slots: check.differing.join(', ') });
-  if (check.unchecked > 0) return keyed('lib.slots', { n: check.slots });
-  return keyed('bak.verified', { n: check.slots });
+  if (check.unchecked > 0) return counted('lib.slots', check.slots);
+  return counted('bak.verified', check.slots);
 }

@@ -4,7 +4,7 @@ import { element } from '../../common/elements';
 import { required } from '../../common/record';
 import { Runs, type Scope } from '../../common/scope';
 import { allSlots, SLOT_COUNT } from '../../common/slots';
-import { setText, shownText } from '../../common/text';
+import { counted, setText, shownText } from '../../common/text';
 import { ArmedPress } from '../../common/two-press';
 import { byId } from '../../dom';
 import { errorText } from '../../error-text';
@@ -89,7 +89,7 @@ export class BackupsBand {
     name.title = set.path;
     el.append(
       name,
-      element('span', 'backup-count', t('lib.slots', { n: manifestSlotCount(set.manifest) })),
+      element('span', 'backup-count', shownText(counted('lib.slots', manifestSlotCount(set.manifest)))),
       element('span', 'row-date', listDate(set.modified_ms)),
       restore,
       remove,

@@ -93,6 +93,6 @@ describe('backup check', () => {
 
   it('says only the slot count for an older set without checksums', () => {
     const older = JSON.stringify({ slots: [{ slot: 0, name: 'A', color: 0, file: set.files[0]?.file_name }] });
-    expect(backupCheckText(checkBackup(manifestSlots(older), set.files))).toEqual({ key: 'lib.slots', args: { n: 1 } });
+    expect(backupCheckText(checkBackup(manifestSlots(older), set.files))).toEqual({ key: 'lib.slots_one', args: { n: 1 } });
   });
 });

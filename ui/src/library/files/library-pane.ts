@@ -3,7 +3,7 @@
 
 import { pathFrom, required } from '../../common/record';
 import type { Scope } from '../../common/scope';
-import { keyed, shownText } from '../../common/text';
+import { counted, shownText } from '../../common/text';
 import { ArmedPress } from '../../common/two-press';
 import { byId } from '../../dom';
 import { errorText } from '../../error-text';
@@ -116,7 +116,7 @@ export class LibraryPane {
       libraryEntries().map((entry) => ({ key: entry.file_name, el: libraryRowElement(libraryRow(entry)), selectable: true })),
     );
     this.list.filter(el.search().value);
-    status.textContent = shownText(keyed('lib.items', { n: libraryEntries().length }));
+    status.textContent = shownText(counted('lib.items', libraryEntries().length));
     this.selectionChanged();
     this.hooks.onSelect();
   }
