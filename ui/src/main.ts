@@ -36,6 +36,7 @@ import { wireMirror } from './mirror';
 import { wireMonitors } from './monitors';
 import { applyStrings } from './strings';
 import { wireBanks } from './banks';
+import { wireHistory } from './history';
 import { wireLibraryPage } from './library';
 import { wireEditor } from './editor';
 import { wireDrop } from './drop';
@@ -95,6 +96,7 @@ wireHeader();
 switchPage('edit');
 wireTabs();
 wireLater(wireLibraryPage);
+wireLater(wireHistory);
 wireLater(wireStoragePages);
 
 wireLater(startMountPoll);

@@ -5,6 +5,8 @@
 import { Scope } from '../common/scope';
 import { shownText } from '../common/text';
 import { saveIntoSlot } from '../editor';
+import { openFileHistory, openSlotHistory } from '../history';
+import { byId } from '../dom';
 import { hooks } from '../shell';
 import { ui, uiEvents } from '../state';
 import { t } from '../strings';
@@ -48,6 +50,7 @@ export function wireLibraryPage(): void {
   };
   const selectionChanged = (): void => {
     transfer.draw();
+    byId('slots-history', HTMLButtonElement).disabled = device.selected === null;
     drawInfo(device.selected, library.selected);
   };
   const refreshButtons = (): void => {
@@ -72,12 +75,21 @@ export function wireLibraryPage(): void {
     load: loadEntry,
   });
   const backups = new BackupsBand(scope, { restore: (set) => void restore.open(set) });
-  const restore = new RestoreDialog(scope, { backupsChanged: () => void backups.list() });
+  const restore = new RestoreDialog(scope);
   const transfer = new TransferColumn(scope, {
     slot: () => device.selected,
     entry: () => library.selected,
     listing: () => device.listing,
-    backupsChanged: () => void backups.list(),
+  });
+
+  scope.listen(byId('slots-history', HTMLButtonElement), 'click', () => {
+    const meta = device.selected;
+    if (meta !== null) openSlotHistory(meta.slot);
+  });
+  scope.listen(byId('lib-history', HTMLButtonElement), 'click', () => {
+    const file = library.selected?.file_name;
+    if (file === undefined) return;
+    openFileHistory(file, () => Promise.resolve(libraryEntries().find((e) => e.file_name === file)?.vps ?? null));
   });
 
   scope.on(uiEvents, 'slot', (slot) => {
