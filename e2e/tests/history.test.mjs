@@ -122,3 +122,36 @@ test('the status line offers Undo after a slot write, which writes back what the
   await waitText(page, 'status-line', /Slot 001 is back as it was\./);
   await waitLog(page, /UNDO slot 1/);
 });
+
+test('the firmware safety net: a verified backup before storage mode, and the slots an update changed reported with Show', async () => {
+  const setsBefore = (await call('backup_list')).map((s) => s.dir_name);
+  await page.click('#nav-firmware');
+  await page.click('#hid-storage-fw');
+  await waitText(page, 'busy-text', /^Backing up all slots before the firmware update…/);
+  await page.locator('#fw-band:not([hidden])').waitFor({ state: 'attached', timeout: WAIT.timeout });
+  const added = (await call('backup_list')).filter((s) => !setsBefore.includes(s.dir_name));
+  assert.equal(added.length, 1);
+  assert.match(added[0].dir_name, /^\d{8}_\d{6} before firmware update$/);
+  await waitText(page, 'status-line', new RegExp(`All 128 slots backed up and verified: ${added[0].dir_name}`));
+
+  // The "install": another version, and one slot changed as an update moving a parameter might.
+  await sim('set_firmware', { version: '1.9.0' });
+  await sim('corrupt_slot', { slot: SLOT, offset: COMP });
+  assert.ok(await call('msc_eject'));
+  await waitText(page, 'conn-state', 'connected');
+  const report = page.locator('#status-line .status-entry', { hasText: /^firmware \d+\.\d+\.\d+ → 1\.9\.0: / });
+  await report.waitFor({ state: 'visible', timeout: WAIT.timeout });
+  assert.match((await report.textContent()) ?? '', /^firmware \d+\.\d+\.\d+ → 1\.9\.0: slots 001 changedShow$/);
+  await waitLog(page, /firmware \d+\.\d+\.\d+ → 1\.9\.0: slots 001 changed/);
+
+  await report.locator('.status-action').click();
+  await waitShown(page, 'restore-modal');
+  await waitText(page, 'restore-title', `Restore — ${added[0].dir_name}`);
+  const marked = page.locator('#restore-list .restore-row.marked');
+  await marked.first().waitFor({ state: 'visible', timeout: WAIT.timeout });
+  assert.equal(await marked.count(), 1);
+  assert.match((await marked.textContent()) ?? '', /^001/);
+  await waitText(page, 'restore-confirm-label', /^Restore to slot 1 /);
+  await page.click('#restore-cancel');
+  await waitShown(page, 'restore-modal', false);
+});

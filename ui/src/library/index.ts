@@ -7,11 +7,12 @@ import { shownText } from '../common/text';
 import { saveIntoSlot } from '../editor';
 import { openFileHistory, openSlotHistory } from '../history';
 import { byId } from '../dom';
-import { hooks } from '../shell';
+import { hooks, switchPage } from '../shell';
 import { ui, uiEvents } from '../state';
 import { t } from '../strings';
 import { rememberDevices } from './backups/backup-run';
 import { BackupsBand } from './backups/backups-band';
+import { firmwareBackups, watchFirmwareReturn } from './backups/firmware-net';
 import { RestoreDialog } from './backups/restore-dialog';
 import { loadEntry, overwriteLoaded } from './files/current-sound';
 import { LibraryPane } from './files/library-pane';
@@ -25,6 +26,8 @@ import { editedSlot, syncMarks } from './slots/sync-marks';
 import { TransferColumn } from './transfer-column';
 import './library.css';
 
+export { guardFirmware } from './backups/firmware-net';
+export { installingVersion } from './backups/firmware-check';
 export { listLibrary } from './files/library-store';
 export { auditioningText } from './slots/picker';
 export { isPickerOpen, openPicker, setPickerStatus, type PickerRequest } from './slots/picker-dialog';
@@ -90,6 +93,12 @@ export function wireLibraryPage(): void {
     const file = library.selected?.file_name;
     if (file === undefined) return;
     openFileHistory(file, () => Promise.resolve(libraryEntries().find((e) => e.file_name === file)?.vps ?? null));
+  });
+
+  scope.on(firmwareBackups, 'taken', () => void backups.list());
+  watchFirmwareReturn(scope, (set, slots) => {
+    switchPage('library');
+    void restore.open(set, slots);
   });
 
   scope.on(uiEvents, 'slot', (slot) => {

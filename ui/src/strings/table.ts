@@ -265,6 +265,16 @@ export const STRINGS = {
   'undo.was_empty': 'Slot {n} was empty before: a slot cannot be emptied, so it stays as written.',
   'undo.failed': 'Undo of slot {n} failed: {err}',
   'undo.not_found': 'Undo of slot {n}: its restore point is not in the history.',
+  'fwnet.unchanged': 'firmware {from} → {to}: {n} slots unchanged',
+  'fwnet.changed': 'firmware {from} → {to}: slots {slots} changed',
+  'fwnet.show': 'Show',
+  'fwnet.show.title': 'Open the backup taken before the update, with the changed slots marked',
+  'fwnet.backing_up': 'Backing up all slots before the firmware update… {n}/{count}',
+  'fwnet.backup_done': 'All {n} slots backed up and verified: {stamp}',
+  'fwnet.backup_failed': 'The backup of all slots before the firmware update could not be taken: {err}. Go on without it? A firmware update may change or reset presets.',
+  'fwnet.go_on': 'Go on without a backup',
+  'fwnet.comparing': 'Firmware {from} → {to}: comparing the slots with the backup… {n}/{count}',
+  'fwnet.compare_failed': 'firmware {from} → {to}: the slots could not be compared with the backup: {err}',
 } as const;
 
 export type StringKey = keyof typeof STRINGS;

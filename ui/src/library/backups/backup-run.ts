@@ -38,7 +38,8 @@ export function rememberDevices(scope: Scope): void {
   });
 }
 
-async function readSlot(slot: number): Promise<SlotRead> {
+// One slot as a backup takes it: its meta and image, kept in the state as read.
+export async function readSlot(slot: number): Promise<SlotRead> {
   const [meta, image] = await Promise.all([readMeta(slot, READ_TRIES), readImage(slot, READ_TRIES)]);
   setSlotMeta(slot, meta);
   setSlotImage(slot, image);

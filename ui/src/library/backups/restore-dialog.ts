@@ -78,7 +78,8 @@ export class RestoreDialog {
     return !el.modal().hidden;
   }
 
-  async open(set: BackupInfo): Promise<void> {
+  // `marked`: slots to point out (those a firmware update changed); the first of them is selected.
+  async open(set: BackupInfo, marked: readonly number[] = []): Promise<void> {
     const opening = this.openings.start();
     this.dirName = set.dir_name;
     this.rows = [];
@@ -104,8 +105,10 @@ export class RestoreDialog {
     if (!opening.live) return;
     this.rows = restoreRows(slots, files);
     setText(el.status(), t('restore.pick'));
-    this.list.setRows(this.rows.map((row, i) => ({ key: String(i), el: rowElement(row), selectable: row.state === 'ready' })));
-    this.drawButtons();
+    this.list.setRows(this.rows.map((row, i) => ({ key: String(i), el: rowElement(row, marked.includes(row.slot)), selectable: row.state === 'ready' })));
+    const first = this.rows.findIndex((row) => row.state === 'ready' && marked.includes(row.slot));
+    if (first >= 0) this.list.select(String(first));
+    this.selectionChanged();
     el.list().focus();
   }
 
@@ -198,8 +201,8 @@ export class RestoreDialog {
   }
 }
 
-function rowElement(row: RestoreRow): HTMLDivElement {
-  const el = element('div', `restore-row ${row.state}`);
+function rowElement(row: RestoreRow, marked: boolean): HTMLDivElement {
+  const el = element('div', `restore-row ${row.state}${marked ? ' marked' : ''}`);
   const name = element('span', 'row-name', row.name);
   if (row.suffix !== null) name.append(element('span', 'row-suffix', shownText(row.suffix)));
   el.append(element('span', 'row-num', slotNumber(row.slot)), chip(row.state === 'empty' ? null : row.color), name);
