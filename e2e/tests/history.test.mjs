@@ -77,7 +77,8 @@ test('after an Overwrite, History shows the version replaced and Restore brings 
 
   const restore = row.locator('.history-restore');
   await restore.click();
-  assert.equal(await restore.textContent(), 'Press again to overwrite slot 001');
+  await waitText(page, 'history-confirm-label', 'Press again to overwrite slot 001');
+  assert.equal(await restore.getAttribute('class'), 'history-restore armed');
   await restore.click();
   await waitImage(SLOT, first, 'the restored version');
   // The view is read afresh: the version just replaced by the restore is now the newest.

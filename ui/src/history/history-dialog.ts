@@ -38,6 +38,7 @@ const el = {
   status: () => byId('history-status', HTMLParagraphElement),
   list: () => byId('history-list', HTMLDivElement),
   close: () => byId('history-close', HTMLButtonElement),
+  confirm: () => byId('history-confirm-label', HTMLSpanElement),
 };
 
 export const readVersion = async (hash: string): Promise<Image> =>
@@ -55,6 +56,8 @@ export class HistoryDialog {
   private readonly openings: Runs;
   private request: HistoryRequest | null = null;
   private writing = false;
+  // The Restore whose confirm text shows beside Close.
+  private armedBy: ArmedPress | null = null;
 
   constructor(scope: Scope) {
     this.openings = new Runs(scope);
@@ -77,6 +80,7 @@ export class HistoryDialog {
     setText(el.title(), of.kind === 'slot' ? t('hist.title.slot', { n: slotNumber(of.slot) }) : t('hist.title.file', { file: of.file }));
     setText(el.status(), t('hist.reading'));
     el.list().replaceChildren();
+    setText(el.confirm(), '');
     el.modal().hidden = false;
     opening.add(holdBackground());
     el.close().focus();
@@ -159,9 +163,16 @@ export class HistoryDialog {
         if (image === null) return;
         load.disabled = false;
         restore.disabled = false;
+        // The confirm text goes beside Close, so the button keeps its width and the columns stay put.
         const armed = new ArmedPress(() => {
-          restore.textContent = armed.armed ? this.confirmText() : 'Restore';
           restore.classList.toggle('armed', armed.armed);
+          if (armed.armed) {
+            this.armedBy = armed;
+            setText(el.confirm(), this.confirmText());
+          } else if (this.armedBy === armed) {
+            this.armedBy = null;
+            setText(el.confirm(), '');
+          }
         });
         run.listen(load, 'click', () => void this.load(image, when));
         run.listen(restore, 'click', () => {
