@@ -2,6 +2,8 @@
 // the status line's "Undo" of a slot write. One app and one page for the file; the tests run in order.
 
 import assert from 'node:assert/strict';
+import { renameSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { connect, startSession, waitLog, waitShown, waitText } from '../lib/session.mjs';
@@ -155,4 +157,25 @@ test('the firmware safety net: a verified backup before storage mode, and the sl
   await waitText(page, 'restore-confirm-label', /^Restore to slot 1 /);
   await page.click('#restore-cancel');
   await waitShown(page, 'restore-modal', false);
+});
+
+test('when the backup before storage mode cannot be taken, the page says so and asks; Cancel leaves the pedal as it is', async () => {
+  // A file where the backups folder should be: the set cannot be written.
+  const backups = join(session.app.appData, 'library', 'backups');
+  renameSync(backups, `${backups}.aside`);
+  writeFileSync(backups, '');
+  try {
+    await page.click('#nav-firmware');
+    await page.click('#hid-storage-fw');
+    await waitShown(page, 'confirm-modal');
+    await waitText(page, 'confirm-msg', /^The backup of all slots before the firmware update could not be taken: .+\. Go on without it\?/);
+    assert.equal(await page.locator('#confirm-ok').textContent(), 'Go on without a backup');
+    await page.click('#confirm-cancel');
+    await waitShown(page, 'confirm-modal', false);
+    assert.equal((await call('msc_status'))?.mount ?? null, null);
+    await waitText(page, 'conn-state', 'connected');
+  } finally {
+    rmSync(backups);
+    renameSync(`${backups}.aside`, backups);
+  }
 });
