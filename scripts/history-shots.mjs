@@ -1,5 +1,6 @@
-// Screenshots of the History view after a few writes of slot 1, and of the status line's "Undo", at 1760 × 980
-// and 1140 × 700, for looking at them; not a test.
+// Screenshots of the History view after a few writes of slot 1, the status line's "Undo", and the firmware
+// safety net's report with the restore dialog it opens, at 1760 × 980 and 1140 × 700, for looking at them; not a
+// test.
 //   node scripts/history-shots.mjs   (VORLANE_APP: the binary, as for the e2e tests; pictures in /tmp/shots-history)
 
 import { mkdirSync } from 'node:fs';
@@ -34,6 +35,21 @@ try {
     await page.locator('#history-list .history-restore').first().click();
     await page.screenshot({ path: `/tmp/shots-history/history-${viewport.width}.png` });
     await page.click('#history-close');
+    await page.click('#nav-firmware');
+    await page.click('#hid-storage-fw');
+    await page.locator('#fw-band:not([hidden])').waitFor({ state: 'attached', timeout: 60_000 });
+    await session.bridge.op('sim.set_firmware', { version: viewport.width > 1500 ? "1.9.0" : "1.9.1" });
+    await session.bridge.op('sim.corrupt_slot', { slot: 1, offset: 1 });
+    await session.bridge.op('sim.corrupt_slot', { slot: 4, offset: 3 });
+    await call('msc_eject');
+    const report = page.locator('#status-line .status-entry', { hasText: /^firmware / });
+    await report.waitFor({ timeout: 60_000 });
+    await page.screenshot({ path: `/tmp/shots-history/fw-report-${viewport.width}.png` });
+    await report.locator('.status-action').click();
+    await page.locator('#restore-list .restore-row.marked').first().waitFor();
+    await page.waitForTimeout(400);
+    await page.screenshot({ path: `/tmp/shots-history/fw-restore-${viewport.width}.png` });
+    await page.click('#restore-cancel');
     console.log(viewport.width, page.errors);
     await page.click('#hid-disconnect');
     await page.close();
