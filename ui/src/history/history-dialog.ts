@@ -24,7 +24,7 @@ import { fileTarget, type HistoryEntry, parseHistoryImage, parseHistoryList, slo
 import { differingParams } from './param-count';
 import { versionTime } from './version-time';
 
-// What the view is of. `current` reads what the slot or file holds now (null: nothing, or unknown).
+// What the view is of. `current` reads what the slot or file holds now (null: unknown, or the file is gone).
 export type HistoryOf = { readonly kind: 'slot'; readonly slot: number } | { readonly kind: 'file'; readonly file: string };
 
 export interface HistoryRequest {
@@ -46,7 +46,8 @@ export const readVersion = async (hash: string): Promise<Image> =>
 
 function distance(version: Image | null, current: Image | null): UiText {
   if (version === null) return keyed('hist.damaged');
-  if (current === null) return keyed('hist.gone');
+  // Nothing to compare with (not synced, or the file is gone): no count rather than a made-up one.
+  if (current === null) return '';
   const n = differingParams(version, current);
   if (n === 0) return keyed('hist.same');
   return n === 1 ? keyed('hist.differs.one') : keyed('hist.differs', { n });

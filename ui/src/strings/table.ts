@@ -249,7 +249,6 @@ export const STRINGS = {
   'hist.same': 'same as now',
   'hist.differs': '{n} parameters differ',
   'hist.differs.one': '1 parameter differs',
-  'hist.gone': 'now empty',
   'hist.damaged': 'image missing or damaged',
   'hist.load.title': 'Put this version into the editor as an unsaved sound (one undo step)',
   'hist.restore.title': 'Write this version back (press again to confirm)',
