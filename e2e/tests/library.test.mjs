@@ -1,5 +1,5 @@
 // The LIBRARY page and the footswitch banks against the virtual pedal: transfers with their two-press
-// confirmation, Rename, verified backups with the streams held off, Restore ALL with its automatic backup, and
+// confirmation, Rename, verified backups with the streams held off, Restore ALL with its restore points, and
 // the bank grid with remote footswitches and audition. One app and one page for the file; the tests run in order
 // and each leaves the pedal healed and the page on the tab it needs.
 
@@ -211,10 +211,11 @@ test('a slot goes to the library, and back into another slot on a second press w
   await waitFor(page, (slot) => !document.querySelector(`#slot-list [data-key="${slot}"]`)?.classList.contains('empty'), empty);
   assert.deepEqual(await slotImage(empty), fileBytes);
   assert.match((await slotRow(empty).textContent()) ?? '', new RegExp(name.replace(/[^A-Z0-9]/g, '.')));
-  // What the slot held before was backed up first.
-  const added = (await backupSets()).filter((s) => !setsBefore.includes(s));
-  assert.equal(added.length, 1);
-  assert.match(added[0], new RegExp(` before slot ${String(empty).padStart(3, '0')}$`));
+  // What the slot held (nothing) is a restore point, not a backup set of its own.
+  assert.deepEqual(await backupSets(), setsBefore);
+  const [point] = await call('history_list', { target: `slot:${empty}` });
+  assert.equal(point.before, null);
+  assert.match(point.op, new RegExp(`^slot_from:[0-9a-f]{8}:${file.replace(/[.]/g, '[.]')}$`));
 });
 
 test('Rename left unedited keeps the name bytes; an empty name gives "PRESET"', async () => {
@@ -415,12 +416,14 @@ test('Restore ALL keeps empty slots empty, shows a missing file and counts it fa
   assert.equal(await text(page, 'restore-cancel'), 'Close');
   assert.deepEqual(await slotImage(4), old4);
   for (const slot of empty) assert.equal((await call('preset_meta_read', { slot })).exists, false, `slot ${slot} stays empty`);
-  const added = (await backupSets()).filter((s) => !setsBefore.includes(s));
-  assert.equal(added.length, 1);
-  assert.match(added[0], / before restore$/);
-  // The automatic backup holds what the slots held just before: slot 4 with its changed name.
-  const safety = JSON.parse(readFileSync(join(backupsDir(), added[0], 'manifest.json'), 'utf8'));
-  assert.equal(safety.slots.find((s) => s.slot === 4).name, 'CHANGED');
+  // No backup set is taken: what the slots held just before are restore points of one operation, slot 4 with
+  // its changed name among them.
+  assert.deepEqual(await backupSets(), setsBefore);
+  const [newest] = await call('history_list', { target: null });
+  assert.match(newest.op, /^restore_all:[0-9a-f]{8}:/);
+  const points = (await call('history_list', { target: null })).filter((e) => e.op === newest.op);
+  assert.equal(points.length, ready);
+  assert.equal(points.find((e) => e.target === 'slot:4').name, 'CHANGED');
   await page.click('#restore-cancel');
   await page.locator('#restore-modal').waitFor({ state: 'hidden' });
 });

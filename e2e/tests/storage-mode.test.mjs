@@ -30,7 +30,8 @@ async function waitMount(expected) {
 async function enterStorage(page, button) {
   await page.click(`#${button}`);
   await waitShown(page, 'busy-overlay');
-  assert.match(await text(page, 'busy-text'), /^Switching to storage mode…/);
+  // From FIRMWARE the slots are backed up first, under the same overlay.
+  await waitText(page, 'busy-text', /^Switching to storage mode…/);
   await page.locator('#storage-band:not([hidden])').waitFor({ state: 'attached' });
   await waitShown(page, 'busy-overlay', false);
   const mount = await mounted();

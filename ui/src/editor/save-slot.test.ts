@@ -31,12 +31,13 @@ beforeEach(() => {
 });
 
 it.each([
-  ['the slot the header shows', 7, false],
-  ['another slot (Save As)', 9, true],
-])('saved into %s, the sound is unsaved afterwards: %s', async (_what, slot, unsaved) => {
+  ['the slot the header shows', 7, false, /^overwrite:[0-9a-f]{8}$/],
+  ['another slot (Save As)', 9, true, /^save_as:[0-9a-f]{8}$/],
+])('saved into %s, the sound is unsaved afterwards: %s', async (_what, slot, unsaved, op) => {
   const image = workingImage(ui.editBuffer ?? [], ui.nameOverride);
   expect(await saveIntoSlot(slot)).toBe(true);
-  expect(fake.writes).toEqual([{ slot, vps: image }]);
+  // The op names the write for the History view and the status line's Undo.
+  expect(fake.writes).toEqual([{ slot, vps: image, op: expect.stringMatching(op) as unknown }]);
   expect(fake.written).toEqual([slot]);
   expect(isUnsaved(ui.editBuffer ?? [], ui.nameOverride, ui.baseline)).toBe(unsaved);
 });

@@ -2,6 +2,8 @@
 // the slot list and the bank grid. The baseline follows only into the slot the header shows: saved elsewhere (Save
 // As), the sound is still unsaved against that one.
 
+import { noteSlotWrite } from '../common/slot-writes';
+import { writeOp } from '../common/write-op';
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
 import { parsePresetMeta } from '../preset';
@@ -16,8 +18,10 @@ export async function saveIntoSlot(slot: number): Promise<boolean> {
   }
   if (ui.editBuffer === null) return false;
   const image = workingImage(ui.editBuffer, ui.nameOverride);
+  // Saved over the slot it came from, it is an overwrite; elsewhere a Save As.
+  const op = writeOp(slot === ui.currentSlot ? 'overwrite' : 'save_as');
   try {
-    await invoke('preset_write', { slot, vps: image });
+    await invoke('preset_write', { slot, vps: image, op });
   } catch (e) {
     reportFailure(`preset_write (slot ${slot}) failed: ${errorText(e)}`, { op: 'save', slot });
     return false;
@@ -33,5 +37,6 @@ export async function saveIntoSlot(slot: number): Promise<boolean> {
     log(`preset_meta_read (slot ${slot}) failed: ${errorText(e)}`);
   }
   hooks.slotWritten.run(slot, meta);
+  noteSlotWrite(slot, op);
   return true;
 }

@@ -5,11 +5,14 @@
 import { Scope } from '../common/scope';
 import { shownText } from '../common/text';
 import { saveIntoSlot } from '../editor';
-import { hooks, showStatus } from '../shell';
+import { openFileHistory, openSlotHistory } from '../history';
+import { byId } from '../dom';
+import { hooks, showStatus, switchPage } from '../shell';
 import { ui, uiEvents } from '../state';
 import { t } from '../strings';
 import { rememberDevices } from './backups/backup-run';
 import { BackupsBand } from './backups/backups-band';
+import { firmwareBackups, watchFirmwareReturn } from './backups/firmware-net';
 import { RestoreDialog } from './backups/restore-dialog';
 import { loadEntry, overwriteLoaded } from './files/current-sound';
 import { LibraryPane } from './files/library-pane';
@@ -23,6 +26,8 @@ import { editedSlot, syncMarks } from './slots/sync-marks';
 import { TransferColumn } from './transfer-column';
 import './library.css';
 
+export { guardFirmware } from './backups/firmware-net';
+export { installingVersion } from './backups/firmware-check';
 export { listLibrary } from './files/library-store';
 export { auditioningText } from './slots/picker';
 export { isPickerOpen, openPicker, setPickerStatus, type PickerRequest } from './slots/picker-dialog';
@@ -48,6 +53,7 @@ export function wireLibraryPage(): void {
   };
   const selectionChanged = (): void => {
     transfer.draw();
+    byId('slots-history', HTMLButtonElement).disabled = device.selected === null;
     drawInfo(device.selected, library.selected);
   };
   const refreshButtons = (): void => {
@@ -72,12 +78,27 @@ export function wireLibraryPage(): void {
     load: loadEntry,
   });
   const backups = new BackupsBand(scope, { restore: (set) => void restore.open(set) });
-  const restore = new RestoreDialog(scope, { backupsChanged: () => void backups.list() });
+  const restore = new RestoreDialog(scope);
   const transfer = new TransferColumn(scope, {
     slot: () => device.selected,
     entry: () => library.selected,
     listing: () => device.listing,
-    backupsChanged: () => void backups.list(),
+  });
+
+  scope.listen(byId('slots-history', HTMLButtonElement), 'click', () => {
+    const meta = device.selected;
+    if (meta !== null) openSlotHistory(meta.slot);
+  });
+  scope.listen(byId('lib-history', HTMLButtonElement), 'click', () => {
+    const file = library.selected?.file_name;
+    if (file === undefined) return;
+    openFileHistory(file, () => Promise.resolve(libraryEntries().find((e) => e.file_name === file)?.vps ?? null));
+  });
+
+  scope.on(firmwareBackups, 'taken', () => void backups.list());
+  watchFirmwareReturn(scope, (set, slots) => {
+    switchPage('library');
+    void restore.open(set, slots);
   });
 
   scope.on(uiEvents, 'slot', (slot) => {

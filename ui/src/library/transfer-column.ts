@@ -1,17 +1,18 @@
 // The action column between the panes: "→ Library" copies the selected slot into the library, "← Slot" (two
-// presses) writes the selected library preset into the selected slot, after a backup of what the slot held.
+// presses) writes the selected library preset into the selected slot (the core keeps what the slot held as a
+// restore point).
 
 import type { Scope } from '../common/scope';
+import { noteSlotWrite } from '../common/slot-writes';
 import { setText, shownText } from '../common/text';
 import { ArmedPress } from '../common/two-press';
+import { writeOp } from '../common/write-op';
 import { byId } from '../dom';
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
 import { decodeName, fileNameSeed, type PresetMeta } from '../preset';
 import { log, reportFailure } from '../shell';
 import { setSlotImage, ui } from '../state';
-import { t } from '../strings';
-import { beforeSlotSuffix, safetyBackup } from './backups/backup-run';
 import { type LibraryEntry, listLibrary } from './files/library-store';
 import { readImage, slotWritten } from './slots/slot-reads';
 import { transferView } from './transfer';
@@ -22,8 +23,6 @@ export interface TransferSelection {
   readonly slot: () => PresetMeta | null;
   readonly entry: () => LibraryEntry | null;
   readonly listing: () => boolean;
-  // The backup list gained a set (the one taken before a write).
-  readonly backupsChanged: () => void;
 }
 
 export class TransferColumn {
@@ -100,23 +99,17 @@ export class TransferColumn {
       const meta = this.selection.slot();
       const entry = this.selection.entry();
       if (meta === null || entry === null) return;
-      const note = byId('mgr-note', HTMLParagraphElement);
+      const op = writeOp('slot_from', entry.file_name);
+      let written = false;
       try {
-        await safetyBackup([meta.slot], beforeSlotSuffix(meta.slot), () => {
-          setText(note, t('bak.safety', { n: 0, count: 1 }));
-        });
-        this.selection.backupsChanged();
-      } catch (e) {
-        reportFailure(t('bak.safety_failed', { err: errorText(e) }));
-        return;
-      }
-      try {
-        await invoke('preset_write', { slot: meta.slot, vps: entry.vps });
+        await invoke('preset_write', { slot: meta.slot, vps: entry.vps, op });
         log(`LIBRARY ${entry.file_name} → SLOT ${meta.slot}`);
+        written = true;
       } catch (e) {
         reportFailure(`preset_write failed: ${errorText(e)}`);
       }
       await slotWritten(meta.slot);
+      if (written) noteSlotWrite(meta.slot, op);
     });
   }
 }

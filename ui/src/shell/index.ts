@@ -16,7 +16,7 @@ export { firmwareVersion, type DeviceInfo, type ParamValue, type PresetChange } 
 export { lastFirmware, readSetting, writeSetting } from './settings';
 export { afterFirmwareEject, duringFirmwareEject } from './storage-state';
 export { decodeStatus, NO_STATUS, type StatusBits } from '../common/status-bits';
-export { reportFailure, showStatus } from './status-line';
+export { reportFailure, showAction, showStatus } from './status-line';
 export { setConnText } from './conn-text';
 export { pauseStreams } from './streams';
 

@@ -33,6 +33,23 @@ export function showStatus(text: string, outcome: Outcome): void {
   });
 }
 
+// An outcome with one thing to do about it while the line shows (the "Undo" of a write). The button acts once.
+export function showAction(text: string, button: { label: string; title: string; act: () => void }): void {
+  addEntry('ok', text, (entry) => {
+    const said = document.createElement('span');
+    said.textContent = text;
+    const press = document.createElement('button');
+    press.type = 'button';
+    press.className = 'status-action';
+    press.textContent = button.label;
+    press.title = button.title;
+    press.addEventListener('click', () => {
+      button.act();
+    }, { once: true });
+    entry.append(said, press);
+  });
+}
+
 // A failure of an action the user started: the log line with the exact text, and where the user sees it the
 // plain sentence of what happened, with that text quieter below it (a text no sentence knows shows alone).
 export function reportFailure(text: string, context?: FailureContext): void {

@@ -17,6 +17,7 @@ import {
   reportFailure,
   showBusy,
 } from '../shell';
+import { guardFirmware, installingVersion } from '../library';
 import { ui } from '../state';
 import { t } from '../strings';
 import { armedButton, BandList, type RowParts, revealButton } from './band-list';
@@ -90,9 +91,14 @@ export function wireFirmware(scope: Scope): FirmwareBand {
     if (run.live) render();
   }
 
+  // A pedal still synced is backed up first (in storage mode it is not: the backup was taken on the way in).
   async function placeImage(): Promise<void> {
     const image = locals.selected;
     if (!image?.valid) return;
+    await guardFirmware(installingVersion(image.file_name, image.detail), () => place(image));
+  }
+
+  async function place(image: FwEntry): Promise<void> {
     const busy = showBusy(t('busy.fw_install'));
     try {
       const placed = await invoke('storage_fw_install', { path: image.path });

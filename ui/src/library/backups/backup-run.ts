@@ -1,13 +1,11 @@
 // Taking a backup set of some slots: the streams are held off, each slot's meta and image are read, several
 // slots at once (3 tries, 150 ms apart; a slot that cannot be read fails the whole run, and nothing is written),
 // the set goes to the core in one backup_save_all, and is then read back and checked against what the pedal
-// sent. "Backup all slots" takes all 128; before slots are overwritten, the ones about to be are saved the same
-// way.
+// sent. "Backup all slots" takes all 128; the firmware page takes the same set before an install.
 
 import { readInOrder } from '../../common/ordered-reads';
 import { pathFrom, required } from '../../common/record';
 import type { Scope } from '../../common/scope';
-import { slotNumber } from '../../common/slots';
 import { errorText } from '../../error-text';
 import { invoke } from '../../ipc';
 import { type DeviceInfo, pauseStreams } from '../../shell';
@@ -40,7 +38,8 @@ export function rememberDevices(scope: Scope): void {
   });
 }
 
-async function readSlot(slot: number): Promise<SlotRead> {
+// One slot as a backup takes it: its meta and image, kept in the state as read.
+export async function readSlot(slot: number): Promise<SlotRead> {
   const [meta, image] = await Promise.all([readMeta(slot, READ_TRIES), readImage(slot, READ_TRIES)]);
   setSlotMeta(slot, meta);
   setSlotImage(slot, image);
@@ -79,13 +78,6 @@ export async function takeBackup(
     await release();
   }
 }
-
-// Before slots are overwritten (Restore ALL, "← Slot"), what they hold is saved as a backup set of its own, so
-// the write can be undone from the backup list; when that backup cannot be taken, nothing is written. The set is
-// named by its stamp and what it was taken before; set names keep to the backup name rule: letters, digits,
-// space, "!", "-", ".", "?" and "_".
-export const beforeRestoreSuffix = ' before restore';
-export const beforeSlotSuffix = (slot: number): string => ` before slot ${slotNumber(slot)}`;
 
 type Progress = (done: number, count: number) => void;
 

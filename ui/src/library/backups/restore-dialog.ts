@@ -1,12 +1,15 @@
 // The restore dialog of one backup set: its slots with what can be written back, "Restore slot" for the chosen
-// one and "Restore ALL…" (two presses) for every restorable slot, after a backup of what they hold now.
+// one and "Restore ALL…" (two presses) for every restorable slot. What each write replaces the core keeps as a
+// restore point; one Restore ALL's points share one op, so the History view shows them as one operation.
 
 import { chip, element } from '../../common/elements';
 import { required } from '../../common/record';
 import { Runs, type Scope } from '../../common/scope';
 import { slotNumber } from '../../common/slots';
 import { setText, shownText, shownTexts } from '../../common/text';
+import { noteSlotWrite } from '../../common/slot-writes';
 import { ArmedPress } from '../../common/two-press';
+import { writeOp } from '../../common/write-op';
 import { byId } from '../../dom';
 import { errorText } from '../../error-text';
 import { invoke } from '../../ipc';
@@ -14,7 +17,6 @@ import { holdBackground, log, reportFailure } from '../../shell';
 import { t } from '../../strings';
 import { RowList } from '../row-list';
 import { slotWritten } from '../slots/slot-reads';
-import { beforeRestoreSuffix, safetyBackup } from './backup-run';
 import { type BackupInfo, manifestSlots, parseBackupFiles } from './backup-set';
 import {
   count,
@@ -41,11 +43,6 @@ const el = {
   cancel: () => byId('restore-cancel', HTMLButtonElement),
 };
 
-export interface RestoreHooks {
-  // A backup set was added (the one taken before Restore ALL).
-  readonly backupsChanged: () => void;
-}
-
 export class RestoreDialog {
   private readonly list: RowList;
   private rows: RestoreRow[] = [];
@@ -58,10 +55,7 @@ export class RestoreDialog {
     this.drawButtons();
   });
 
-  constructor(
-    scope: Scope,
-    private readonly hooks: RestoreHooks,
-  ) {
+  constructor(scope: Scope) {
     this.openings = new Runs(scope);
     this.list = new RowList(scope, el.list(), {
       onSelect: () => {
@@ -84,7 +78,8 @@ export class RestoreDialog {
     return !el.modal().hidden;
   }
 
-  async open(set: BackupInfo): Promise<void> {
+  // `marked`: slots to point out (those a firmware update changed); the first of them is selected.
+  async open(set: BackupInfo, marked: readonly number[] = []): Promise<void> {
     const opening = this.openings.start();
     this.dirName = set.dir_name;
     this.rows = [];
@@ -110,8 +105,10 @@ export class RestoreDialog {
     if (!opening.live) return;
     this.rows = restoreRows(slots, files);
     setText(el.status(), t('restore.pick'));
-    this.list.setRows(this.rows.map((row, i) => ({ key: String(i), el: rowElement(row), selectable: row.state === 'ready' })));
-    this.drawButtons();
+    this.list.setRows(this.rows.map((row, i) => ({ key: String(i), el: rowElement(row, marked.includes(row.slot)), selectable: row.state === 'ready' })));
+    const first = this.rows.findIndex((row) => row.state === 'ready' && marked.includes(row.slot));
+    if (first >= 0) this.list.select(String(first));
+    this.selectionChanged();
     el.list().focus();
   }
 
@@ -161,33 +158,25 @@ export class RestoreDialog {
     const image = row?.image;
     if (!row || !image) return Promise.resolve();
     return this.writing(async () => {
+      const op = writeOp('restore', this.dirName);
+      let written = false;
       try {
-        await invoke('preset_write', { slot: row.slot, vps: image });
+        await invoke('preset_write', { slot: row.slot, vps: image, op });
         log(`RESTORE ${this.dirName} slot ${row.slot}`);
         setText(el.status(), shownText(restoredOne(row)));
+        written = true;
       } catch (e) {
         reportFailure(`restore of slot ${row.slot} failed: ${errorText(e)}`);
       }
       await slotWritten(row.slot);
+      if (written) noteSlotWrite(row.slot, op);
     });
   }
 
   private restoreAll(): Promise<void> {
     return this.writing(async () => {
       const status = el.status();
-      const written = this.rows.filter((row) => row.state === 'ready').map((row) => row.slot);
-      try {
-        await safetyBackup(written, beforeRestoreSuffix, (n, total) => {
-          setText(status, t('bak.safety', { n, count: total }));
-        });
-      } catch (e) {
-        const text = t('bak.safety_failed', { err: errorText(e) });
-        setText(status, text);
-        reportFailure(text);
-        return;
-      } finally {
-        this.hooks.backupsChanged();
-      }
+      const op = writeOp('restore_all', this.dirName);
       let tally = NO_RESTORES;
       for (const row of this.rows) {
         setText(status, restoringText(row.slot, this.rows.length));
@@ -197,7 +186,7 @@ export class RestoreDialog {
           continue;
         }
         try {
-          await invoke('preset_write', { slot: row.slot, vps: row.image });
+          await invoke('preset_write', { slot: row.slot, vps: row.image, op });
           tally = count(tally, 'restored');
         } catch (e) {
           tally = count(tally, 'failed');
@@ -212,8 +201,8 @@ export class RestoreDialog {
   }
 }
 
-function rowElement(row: RestoreRow): HTMLDivElement {
-  const el = element('div', `restore-row ${row.state}`);
+function rowElement(row: RestoreRow, marked: boolean): HTMLDivElement {
+  const el = element('div', `restore-row ${row.state}${marked ? ' marked' : ''}`);
   const name = element('span', 'row-name', row.name);
   if (row.suffix !== null) name.append(element('span', 'row-suffix', shownText(row.suffix)));
   el.append(element('span', 'row-num', slotNumber(row.slot)), chip(row.state === 'empty' ? null : row.color), name);

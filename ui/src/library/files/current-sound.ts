@@ -4,6 +4,7 @@
 // is saved, and one undo step takes it back). All refuse while the pedal is sample editing: its edit buffer then
 // holds the sampler's patch, not the sound.
 
+import { writeOp } from '../../common/write-op';
 import { pathFrom, required } from '../../common/record';
 import { loadImage } from '../../editor';
 import { errorText } from '../../error-text';
@@ -47,7 +48,7 @@ export async function overwriteLoaded(file: string): Promise<boolean> {
   const image = workingSound('overwrite library file');
   if (image === null) return false;
   try {
-    await invoke('library_overwrite', { fileName: file, vps: image });
+    await invoke('library_overwrite', { fileName: file, vps: image, op: writeOp('file_overwrite') });
     setBaseline(image);
     log(`LIBRARY OVERWRITE ${file}`);
     return true;
