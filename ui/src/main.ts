@@ -12,6 +12,7 @@ import {
   disconnectFlow,
   ejectAndConnect,
   enterStorageMode,
+  leaveSound,
   frame,
   log,
   parseProgress,
@@ -82,8 +83,8 @@ wireDrop();
 
 click('hid-connect', () => void connectFlow());
 click('hid-disconnect', () => void disconnectFlow());
-click('hid-storage', () => void enterStorageMode());
-click('hid-storage-fw', () => void enterStorageMode());
+click('hid-storage', () => void leaveSound(enterStorageMode));
+click('hid-storage-fw', () => void leaveSound(enterStorageMode));
 click('storage-done', () => void ejectAndConnect());
 click('editor-eject-connect', () => void ejectAndConnect());
 wireKeyboard();
