@@ -10,7 +10,7 @@ import { ArmedPress } from '../../common/two-press';
 import { byId } from '../../dom';
 import { errorText } from '../../error-text';
 import { invoke } from '../../ipc';
-import { holdBackground, log, reportFailure } from '../../shell';
+import { holdBackground, leaveSound, log, reportFailure, showStatus } from '../../shell';
 import { t } from '../../strings';
 import { RowList } from '../row-list';
 import { slotWritten } from '../slots/slot-reads';
@@ -25,10 +25,15 @@ import {
   restoreRows,
   restoreSummary,
   restoreTo,
+  restoreAllOp,
   restoringText,
 } from './restore-plan';
 
 const readFailed = (error: string): string => `read failed: ${error}`;
+
+function randomHex(): string {
+  return Array.from(crypto.getRandomValues(new Uint8Array(4)), (b) => b.toString(16).padStart(2, '0')).join('');
+}
 
 const el = {
   modal: () => byId('restore-modal', HTMLDivElement),
@@ -68,9 +73,10 @@ export class RestoreDialog {
         this.selectionChanged();
       },
     });
-    scope.listen(el.write(), 'click', () => void this.restoreOne());
+    // A restore may write the slot the sound being edited came from: an unsaved sound is asked about first.
+    scope.listen(el.write(), 'click', () => void leaveSound(() => this.restoreOne()));
     scope.listen(el.all(), 'click', () => {
-      if (this.all.press()) void this.restoreAll();
+      if (this.all.press()) void leaveSound(() => this.restoreAll());
     });
     scope.listen(el.cancel(), 'click', () => {
       this.close();
@@ -172,9 +178,13 @@ export class RestoreDialog {
     });
   }
 
+  // The whole run is one operation in the restore points, and it ends where the player sees it: the dialog
+  // stays open (Close and Escape wait for it), its status counts the slots and then shows the outcome, which the
+  // status line repeats.
   private restoreAll(): Promise<void> {
     return this.writing(async () => {
       const status = el.status();
+      const op = restoreAllOp(this.dirName, randomHex());
       const written = this.rows.filter((row) => row.state === 'ready').map((row) => row.slot);
       try {
         await safetyBackup(written, beforeRestoreSuffix, (n, total) => {
@@ -189,15 +199,15 @@ export class RestoreDialog {
         this.hooks.backupsChanged();
       }
       let tally = NO_RESTORES;
-      for (const row of this.rows) {
-        setText(status, restoringText(row.slot, this.rows.length));
+      for (const [i, row] of this.rows.entries()) {
+        setText(status, restoringText(i + 1, this.rows.length));
         const without = outcomeWithoutWrite(row);
         if (without !== null || row.image === null) {
           tally = count(tally, without ?? 'failed');
           continue;
         }
         try {
-          await invoke('preset_write', { slot: row.slot, vps: row.image });
+          await invoke('preset_write', { slot: row.slot, vps: row.image, op });
           tally = count(tally, 'restored');
         } catch (e) {
           tally = count(tally, 'failed');
@@ -207,7 +217,8 @@ export class RestoreDialog {
       }
       const summary = shownTexts(restoreSummary(tally));
       setText(status, summary);
-      log(`RESTORE ALL ${this.dirName}: ${summary}`);
+      showStatus(`Restore ALL ${this.dirName}: ${summary}`, tally.failed > 0 ? 'error' : 'ok');
+      log(`RESTORE ALL ${this.dirName} (${op}): ${summary}`);
     });
   }
 }

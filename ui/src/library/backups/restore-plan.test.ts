@@ -2,6 +2,8 @@ import { describe, expect, it } from 'vitest';
 
 import { backupCheckText, backupSet, checkBackup, manifestSlots } from './backup-set';
 import {
+  restoreAllOp,
+  restoringText,
   count,
   NO_RESTORES,
   outcomeWithoutWrite,
@@ -94,5 +96,19 @@ describe('backup check', () => {
   it('says only the slot count for an older set without checksums', () => {
     const older = JSON.stringify({ slots: [{ slot: 0, name: 'A', color: 0, file: set.files[0]?.file_name }] });
     expect(backupCheckText(checkBackup(manifestSlots(older), set.files))).toEqual({ key: 'lib.slots', args: { n: 1 } });
+  });
+});
+
+describe('Restore ALL progress and operation', () => {
+  it('counts the rows written, not the slot numbers', () => {
+    expect(restoringText(3, 128)).toBe('restoring 3 / 128…');
+  });
+
+  it.each([
+    ['20270103_201500', 'restore_all:20270103_201500:ab12cd34'],
+    ['x'.repeat(300), `restore_all:${'x'.repeat(200 - 'restore_all:'.length - 9)}:ab12cd34`],
+  ])('names the set and the run, within 200 characters (%#)', (set, op) => {
+    expect(restoreAllOp(set, 'ab12cd34')).toBe(op);
+    expect(op.length).toBeLessThanOrEqual(200);
   });
 });
