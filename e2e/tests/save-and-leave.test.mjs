@@ -191,6 +191,13 @@ test('Restore ALL finishes in view: Close and Escape wait, progress counts n / t
     await page.click('#restore-all');
     await page.click('#restore-all');
     await confirmShown();
+    // Escape cancels the question alone: the restore dialog under it stays.
+    await page.keyboard.press('Escape');
+    await page.locator('#confirm-modal').waitFor({ state: 'hidden' });
+    assert.equal(await page.locator('#restore-modal').isVisible(), true);
+    await page.click('#restore-all');
+    await page.click('#restore-all');
+    await confirmShown();
     await page.click('#confirm-alt');
     await waitText(page, 'restore-status', /^restoring \d+ \/ 128…$/, 120_000);
     assert.equal(await page.locator('#restore-cancel').isDisabled(), true);
