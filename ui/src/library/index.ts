@@ -28,8 +28,8 @@ export { auditioningText } from './slots/picker';
 export { isPickerOpen, openPicker, setPickerStatus, type PickerRequest } from './slots/picker-dialog';
 export { readMeta } from './slots/slot-reads';
 
-// The header's Save As. `saved` hears whether the sound was saved, once the picker is done (its Save to Library
-// counts too).
+// The slot picker for saving the sound: the header's Save As, and "Save first" for a sound with no slot or file
+// to go to. `saved` hears whether the sound was saved, once the picker is done (its Save to Library counts too).
 function openSaveAs(save: (slot: number) => Promise<boolean>, saved: ((done: boolean) => void) | null): void {
   openPicker({
     title: t('picker.saveas.title'),
