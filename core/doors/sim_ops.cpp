@@ -250,6 +250,14 @@ void add_sim_ops(Bridge& bridge, App& app) {
     pedal->set_faults(*faults);
     return nullptr;
   });
+  bridge.add_op("sim.request_counts", [pedal](const Json&) -> Result<Json> {
+    Json counts = Json::object();
+    const auto all = pedal->request_counts();
+    for (size_t type = 0; type < all.size(); ++type) {
+      if (all[type] > 0) counts[fmt::format("0x{:02X}", type)] = all[type];
+    }
+    return counts;
+  });
   bridge.add_op("sim.set_restart_time", [pedal](const Json& args) -> Result<Json> {
     const auto ms = arg<uint16_t>(args, "ms", "sim.set_restart_time");
     if (!ms) return fail(ms.error());

@@ -72,10 +72,10 @@ struct SimOps : ::testing::Test {
 TEST(SimOpsAbsent, WithoutSimulateEveryOperationIsUnknown) {
   TestFolder home;
   StdioProcess app(VORLANE_APP_PATH, {"--stdio"}, home.path());
-  for (const char* op :
-       {"sim.turn_knob", "sim.press_footswitch", "sim.recall", "sim.set_bypass", "sim.set_sample_editing", "sim.unplug",
-        "sim.replug", "sim.stall_streams", "sim.set_firmware", "sim.set_faults", "sim.set_restart_time",
-        "sim.eject_drive", "sim.break_drive_writes", "sim.send_stream_frame", "sim.corrupt_slot"}) {
+  for (const char* op : {"sim.turn_knob", "sim.press_footswitch", "sim.recall", "sim.set_bypass",
+                         "sim.set_sample_editing", "sim.unplug", "sim.replug", "sim.stall_streams", "sim.set_firmware",
+                         "sim.set_faults", "sim.set_restart_time", "sim.eject_drive", "sim.break_drive_writes",
+                         "sim.send_stream_frame", "sim.corrupt_slot", "sim.request_counts"}) {
     EXPECT_EQ(app.op(op, {{"on", true}})["err"], fmt::format("unknown operation `{}`", op));
   }
   EXPECT_EQ(app.finish(), 0);
@@ -189,6 +189,19 @@ TEST_F(SimOps, ACorruptedSlotReadsChanged) {
   EXPECT_EQ(err(app.op("sim.corrupt_slot", {{"slot", 0}, {"offset", 256}})),
             "invalid argument `offset` of operation `sim.corrupt_slot`: expected an integer from 0 to 255, got 256");
   EXPECT_EQ(err(app.op("sim.corrupt_slot", {{"slot", 127}})), "slot 127 of the pedal is empty");
+}
+
+TEST_F(SimOps, RequestCountsGrowByTypeWithEachRequest) {
+  const Json before = ok(app.op("sim.request_counts"));
+  for (int slot = 0; slot < 3; ++slot) ok(app.cmd("preset_read", {{"slot", slot}}));
+  ok(app.cmd("preset_meta_read", {{"slot", 0}}));
+  const Json after = ok(app.op("sim.request_counts"));
+  const auto count = [](const Json& counts, const char* type) { return counts.value(type, uint64_t{0}); };
+  EXPECT_EQ(count(after, "0x11") - count(before, "0x11"), 3u);
+  EXPECT_EQ(count(after, "0x10") - count(before, "0x10"), 1u);
+  for (const auto& [type, n] : after.items()) {
+    EXPECT_TRUE(type == "0x10" || type == "0x11" || n == before.value(type, uint64_t{0})) << type;
+  }
 }
 
 TEST_F(SimOps, FirmwareVersionsDecideWhatThePedalKnows) {

@@ -71,6 +71,8 @@ struct VirtualPedal::Shared {
   Loss loss;
   std::mt19937 random{1};
   std::deque<link::Message> received;
+  // Every request since the pedal was made, by TYPE; unlike `received` never cut short.
+  std::array<uint64_t, 256> request_counts{};
   std::function<void(bool)> storage_mode_hook;
 
   void restart_in(std::optional<std::filesystem::path> drive) {
@@ -472,6 +474,11 @@ std::vector<link::Message> VirtualPedal::received() const {
   return {shared_->received.begin(), shared_->received.end()};
 }
 
+std::array<uint64_t, 256> VirtualPedal::request_counts() const {
+  std::lock_guard lock(shared_->mutex);
+  return shared_->request_counts;
+}
+
 size_t VirtualPedal::reports_lost() const {
   std::lock_guard lock(shared_->mutex);
   return shared_->lost;
@@ -504,6 +511,7 @@ void VirtualPedal::handle(const link::Message& request) {
   {
     std::lock_guard lock(shared_->mutex);
     shared_->received.push_back(request);
+    ++shared_->request_counts[request.type];
     if (shared_->received.size() > kReceivedKept) shared_->received.pop_front();
     forced.swap(shared_->answer_next);
   }

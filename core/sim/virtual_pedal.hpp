@@ -2,6 +2,7 @@
 // A pedal in software: a HID device that enumerates as "virtual:pedal", paces its reports like USB full speed,
 // answers through its model on its own thread, sends its streams, and takes faults injected by tests.
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -120,6 +121,8 @@ class VirtualPedal {
   std::optional<uint8_t> held_footswitch() const;
   // The request messages the pedal has received, in order (the most recent ones, should there be very many).
   std::vector<link::Message> received() const;
+  // How many requests of each TYPE the pedal has received since it was made.
+  std::array<uint64_t, 256> request_counts() const;
   // Reports the host's input buffer had to drop because nobody read them in time.
   size_t reports_lost() const;
 

@@ -348,8 +348,8 @@ test('＋ Save current and the picker: Save As into a slot, Save to Library and 
 test('Backup all slots writes a verified set while the streams are held off, and they come back', async () => {
   const count = () => page.evaluate(() => Number.parseInt(document.getElementById('viz-count')?.textContent ?? '0', 10));
   await waitFor(page, () => Number.parseInt(document.getElementById('viz-count')?.textContent ?? '0', 10) > 0);
-  // Slow answers stretch the run past the watchdog's 10 s without frames.
-  await sim('set_faults', { delay_ms: 60 });
+  // Slow answers stretch the run (one read a slot) past the watchdog's 10 s without frames.
+  await sim('set_faults', { delay_ms: 100 });
   const before_ = await backupSets();
   const started = Date.now();
   await page.click('#backup-all');

@@ -499,6 +499,8 @@ test('a user table slot shows a grey line until a storage listing names its file
   // The drive gets a converted table (64 frames of 128 samples) in TABLE1, and the STORAGE page lists it.
   await page.click('#nav-storage');
   await page.click('#hid-storage');
+  // The knob turned on the pedal left the sound unsaved: storage mode asks first, and Discard goes on.
+  await page.click('#confirm-alt');
   await waitShown(page, 'storage-band');
   await waitShown(page, 'busy-overlay', false);
   const { mount } = await session.bridge.call('msc_status');

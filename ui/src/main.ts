@@ -12,6 +12,7 @@ import {
   disconnectFlow,
   ejectAndConnect,
   enterStorageMode,
+  leaveSound,
   frame,
   log,
   parseProgress,
@@ -83,8 +84,8 @@ wireDrop();
 
 click('hid-connect', () => void connectFlow());
 click('hid-disconnect', () => void disconnectFlow());
-click('hid-storage', () => void enterStorageMode());
-click('hid-storage-fw', () => void guardFirmware(null, enterStorageMode));
+click('hid-storage', () => void leaveSound(enterStorageMode));
+click('hid-storage-fw', () => void leaveSound(() => guardFirmware(null, enterStorageMode)));
 click('storage-done', () => void ejectAndConnect());
 click('editor-eject-connect', () => void ejectAndConnect());
 wireKeyboard();

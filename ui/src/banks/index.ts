@@ -7,7 +7,7 @@ import { Runs, Scope } from '../common/scope';
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
 import { openPicker, readMeta } from '../library';
-import { hooks, log, reportFailure } from '../shell';
+import { hooks, leaveSound, log, reportFailure } from '../shell';
 import { setBankAssign, setSlotMeta, ui, uiEvents } from '../state';
 import { t } from '../strings';
 import { auditionBusy, auditionHeard, auditionSlot, forgetAudition, pickerClosed } from './audition-run';
@@ -55,7 +55,7 @@ async function press(fs: Footswitch): Promise<void> {
   });
   if (plan.kind === 'refused') log(`footswitch ${fs} refused: ${plan.reason}`);
   else if (plan.kind === 'bypass') await bypass(BYPASS_UNSUPPORTED);
-  else await recall(plan.slot, plan.fs);
+  else await leaveSound(() => recall(plan.slot, plan.fs));
 }
 
 async function switchBank(bank: number): Promise<void> {

@@ -22,6 +22,9 @@ export function decodeStatus(state: number): StatusBits {
   };
 }
 
+// preset_recall's `footswitch` counts the switches as the status bits do.
+export const switchNumber = (fs: Footswitch): number => SWITCHES.indexOf(fs);
+
 // status_read's slot: 255 means nothing was recalled since power-up.
 export function slotFromStatus(slot: number): number | null {
   return slot === 255 ? null : slot;

@@ -18,6 +18,7 @@ import { canStep, clearEditHistory, onHistoryChange, recordNameEdit } from './hi
 import { disarmLearn, onLearnChange } from './learn';
 import { buildQuickFields } from './quick-fields';
 import { dropQuickPending, onQuickPendingChange } from './quick-sender';
+import { keepsWork } from './save-as';
 import { saveIntoSlot } from './save-slot';
 import { resetSender, senderEvents } from './sender';
 import { setDefault } from './set-default';
@@ -26,6 +27,7 @@ import { discardStaging, onStagingChange } from './staging';
 import { requestUndo } from './undo-runner';
 
 export { loadImage, writeBackSnapshot } from './load-image';
+export { saveAs } from './save-as';
 export { saveIntoSlot } from './save-slot';
 // For the library and banks pages: the hook run after the editor wrote a slot (with the slot's record read
 // again), and the check an audition adds itself to (a queued undo or redo does nothing while it says yes).
@@ -108,7 +110,7 @@ export function wireEditor(): void {
   );
   page.add(
     hooks.editBufferSynced.add((resetBaseline) => {
-      if (resetBaseline) clearWork();
+      if (resetBaseline && !keepsWork(ui.currentSlot)) clearWork();
     }),
   );
   page.add(hooks.notifyParam.add(pedalChanges));

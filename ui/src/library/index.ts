@@ -4,10 +4,10 @@
 
 import { Scope } from '../common/scope';
 import { shownText } from '../common/text';
-import { saveIntoSlot } from '../editor';
+import { saveAs, saveIntoSlot } from '../editor';
 import { openFileHistory, openSlotHistory } from '../history';
 import { byId } from '../dom';
-import { hooks, showStatus, switchPage } from '../shell';
+import { hooks, leaveSound, setSaveFirst, showStatus, soundUnsaved, switchPage } from '../shell';
 import { ui, uiEvents } from '../state';
 import { t } from '../strings';
 import { rememberDevices } from './backups/backup-run';
@@ -32,6 +32,24 @@ export { listLibrary } from './files/library-store';
 export { auditioningText } from './slots/picker';
 export { isPickerOpen, openPicker, setPickerStatus, type PickerRequest } from './slots/picker-dialog';
 export { readMeta } from './slots/slot-reads';
+
+// The slot picker for saving the sound: the header's Save As, and "Save first" for a sound with no slot or file
+// to go to. `saved` hears whether the sound was saved, once the picker is done (its Save to Library counts too).
+function openSaveAs(save: (slot: number) => Promise<boolean>, saved: ((done: boolean) => void) | null): void {
+  openPicker({
+    title: t('picker.saveas.title'),
+    writeLabel: 'Overwrite',
+    footer: (meta) => shownText(saveAsFooter(meta)),
+    action: async (meta) => {
+      const done = await save(meta.slot);
+      saved?.(done);
+    },
+    onClose: (chosen) => {
+      if (chosen === null) saved?.(!soundUnsaved());
+    },
+    offerLibrary: true,
+  });
+}
 
 // The page is wired once and stays for the program's life: its scope owns every listener it sets up.
 export function wireLibraryPage(): void {
@@ -75,7 +93,7 @@ export function wireLibraryPage(): void {
       transfer.selectionChanged();
       selectionChanged();
     },
-    load: loadEntry,
+    load: (entry) => leaveSound(() => loadEntry(entry)),
   });
   const backups = new BackupsBand(scope, { restore: (set) => void restore.open(set) });
   const restore = new RestoreDialog(scope);
@@ -119,6 +137,8 @@ export function wireLibraryPage(): void {
 
   hooks.readSlotNames.add(() => void device.listAll());
   hooks.slotWritten.add((slot, meta) => void slotWritten(slot, meta));
+  // A slot the pedal announces may have been saved on the pedal: its name and colour are read again.
+  hooks.presetChanged.add((change) => void slotWritten(change.slot));
   hooks.libraryChanged.add(() => void listLibrary());
   hooks.overwriteLibraryFile.add((file) => {
     void overwriteLoaded(file).then((saved) => {
@@ -126,14 +146,16 @@ export function wireLibraryPage(): void {
     });
   });
   hooks.openSaveAs.add(() => {
-    openPicker({
-      title: t('picker.saveas.title'),
-      writeLabel: 'Overwrite',
-      footer: (meta) => shownText(saveAsFooter(meta)),
-      action: async (meta) => {
-        await saveIntoSlot(meta.slot);
-      },
-      offerLibrary: true,
+    openSaveAs(saveAs, null);
+  });
+  // "Save first" before leaving an unsaved sound: as Overwrite would, or through the picker when the sound has
+  // no slot or file to go to (then the pedal is not moved to the slot: what follows is leaving it anyway).
+  setSaveFirst(() => {
+    const file = ui.loadedLibraryFile;
+    if (file !== null) return overwriteLoaded(file);
+    if (ui.currentSlot !== null) return saveIntoSlot(ui.currentSlot);
+    return new Promise((resolve) => {
+      openSaveAs(saveIntoSlot, resolve);
     });
   });
   hooks.deviceReset.add(() => {

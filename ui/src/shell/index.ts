@@ -7,6 +7,7 @@ export { connectFlow, ejectAndConnect, resetAll, resync } from './connection';
 export type { ConnKey, ConnText } from './conn-text';
 export { editorView } from './editor-view';
 export { log } from './event-log';
+export { leaveSound, setSaveFirst, soundUnsaved } from './leave-guard';
 export { refreshHeader } from './header';
 export { flashHeader } from './header-flash';
 export { Check, Hook, hooks } from './hooks';

@@ -41,8 +41,9 @@ function fromMenu(kind: UndoKind): void {
 export function wireKeyboard(): void {
   frame.listen(document, 'keydown', (ev) => {
     if (ev.key === 'Escape') {
+      // The confirmation stands above every other dialog (it may ask from inside one): Escape closes it alone.
       if (isConfirmOpen()) closeConfirm();
-      hooks.escapeKey.run();
+      else hooks.escapeKey.run();
       return;
     }
     const kind = undoKeyKind(ev);

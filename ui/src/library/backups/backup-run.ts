@@ -1,7 +1,7 @@
-// Taking a backup set of some slots: the streams are held off, each slot's meta and image are read, several
-// slots at once (3 tries, 150 ms apart; a slot that cannot be read fails the whole run, and nothing is written),
-// the set goes to the core in one backup_save_all, and is then read back and checked against what the pedal
-// sent. "Backup all slots" takes all 128; the firmware page takes the same set before an install.
+// Taking a backup set of some slots: the streams are held off, each slot's image is read, several slots at once
+// (3 tries, 150 ms apart; a slot that cannot be read fails the whole run, and nothing is written), the set goes to
+// the core in one backup_save_all, and is then read back from disk and checked against what the pedal sent.
+// "Backup all slots" takes all 128; the firmware page takes the same set before an install.
 
 import { readInOrder } from '../../common/ordered-reads';
 import { pathFrom, required } from '../../common/record';
@@ -9,7 +9,8 @@ import type { Scope } from '../../common/scope';
 import { errorText } from '../../error-text';
 import { invoke } from '../../ipc';
 import { type DeviceInfo, pauseStreams } from '../../shell';
-import { setSlotImage, setSlotMeta, uiEvents } from '../../state';
+import type { Image } from '../../preset';
+import { setSlotImage, setSlotMeta, ui, uiEvents } from '../../state';
 import { readImage, readMeta } from '../slots/slot-reads';
 import {
   type BackupCheck,
@@ -38,12 +39,22 @@ export function rememberDevices(scope: Scope): void {
   });
 }
 
-// One slot as a backup takes it: its meta and image, kept in the state as read.
-export async function readSlot(slot: number): Promise<SlotRead> {
-  const [meta, image] = await Promise.all([readMeta(slot, READ_TRIES), readImage(slot, READ_TRIES)]);
+// Whether the slot holds a stored preset. An image with any byte set does; one of zeros is what the pedal gives
+// for an empty slot and for a stored blank one alike, so its meta tells (as read on this connection, or now).
+async function slotExists(slot: number, image: Image): Promise<boolean> {
+  if (image.some((byte) => byte !== 0)) return true;
+  const known = ui.slotMetas.get(slot);
+  if (known !== undefined) return known.exists;
+  const meta = await readMeta(slot, READ_TRIES);
   setSlotMeta(slot, meta);
+  return meta.exists;
+}
+
+// One read a slot, kept in the state as read: the image holds the name and the colour the set needs.
+export async function readSlot(slot: number): Promise<SlotRead> {
+  const image = await readImage(slot, READ_TRIES);
   setSlotImage(slot, image);
-  return { slot, image, exists: meta.exists };
+  return { slot, image, exists: await slotExists(slot, image) };
 }
 
 // `suffix` follows the stamp in the set's name (it must keep to the backup name rule); `progress` hears each

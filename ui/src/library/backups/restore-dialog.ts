@@ -13,7 +13,7 @@ import { writeOp } from '../../common/write-op';
 import { byId } from '../../dom';
 import { errorText } from '../../error-text';
 import { invoke } from '../../ipc';
-import { holdBackground, log, reportFailure } from '../../shell';
+import { holdBackground, leaveSound, log, reportFailure, showStatus } from '../../shell';
 import { t } from '../../strings';
 import { RowList } from '../row-list';
 import { slotWritten } from '../slots/slot-reads';
@@ -62,9 +62,10 @@ export class RestoreDialog {
         this.selectionChanged();
       },
     });
-    scope.listen(el.write(), 'click', () => void this.restoreOne());
+    // A restore may write the slot the sound being edited came from: an unsaved sound is asked about first.
+    scope.listen(el.write(), 'click', () => void leaveSound(() => this.restoreOne()));
     scope.listen(el.all(), 'click', () => {
-      if (this.all.press()) void this.restoreAll();
+      if (this.all.press()) void leaveSound(() => this.restoreAll());
     });
     scope.listen(el.cancel(), 'click', () => {
       this.close();
@@ -173,13 +174,16 @@ export class RestoreDialog {
     });
   }
 
+  // The whole run is one operation in the restore points, and it ends where the player sees it: the dialog
+  // stays open (Close and Escape wait for it), its status counts the slots and then shows the outcome, which the
+  // status line repeats.
   private restoreAll(): Promise<void> {
     return this.writing(async () => {
       const status = el.status();
       const op = writeOp('restore_all', this.dirName);
       let tally = NO_RESTORES;
-      for (const row of this.rows) {
-        setText(status, restoringText(row.slot, this.rows.length));
+      for (const [i, row] of this.rows.entries()) {
+        setText(status, restoringText(i + 1, this.rows.length));
         const without = outcomeWithoutWrite(row);
         if (without !== null || row.image === null) {
           tally = count(tally, without ?? 'failed');
@@ -196,7 +200,8 @@ export class RestoreDialog {
       }
       const summary = shownTexts(restoreSummary(tally));
       setText(status, summary);
-      log(`RESTORE ALL ${this.dirName}: ${summary}`);
+      showStatus(`Restore ALL ${this.dirName}: ${summary}`, tally.failed > 0 ? 'error' : 'ok');
+      log(`RESTORE ALL ${this.dirName} (${op}): ${summary}`);
     });
   }
 }

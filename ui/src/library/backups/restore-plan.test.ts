@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 
 import { backupCheckText, backupSet, checkBackup, manifestSlots } from './backup-set';
 import {
+  restoringText,
   count,
   NO_RESTORES,
   outcomeWithoutWrite,
@@ -94,5 +95,11 @@ describe('backup check', () => {
   it('says only the slot count for an older set without checksums', () => {
     const older = JSON.stringify({ slots: [{ slot: 0, name: 'A', color: 0, file: set.files[0]?.file_name }] });
     expect(backupCheckText(checkBackup(manifestSlots(older), set.files))).toEqual({ key: 'lib.slots_one', args: { n: 1 } });
+  });
+});
+
+describe('Restore ALL progress', () => {
+  it('counts the rows written, not the slot numbers', () => {
+    expect(restoringText(3, 128)).toBe('restoring 3 / 128…');
   });
 });

@@ -57,8 +57,8 @@ export function restoreRows(slots: readonly ManifestSlot[], files: readonly Back
 export const restoreTo = (row: RestoreRow): UiText => keyed('restore.to', { n: row.slot, name: row.name });
 export const restoredOne = (row: RestoreRow): UiText => keyed('restore.done_one', { n: row.slot, name: row.name });
 
-// The status during Restore ALL: "restoring 5/128…" (slot number, number of manifest entries).
-export const restoringText = (slot: number, count: number): string => `restoring ${slot}/${count}…`;
+// The status during Restore ALL: "restoring 5 / 128…" (the row being written, of the manifest's entries).
+export const restoringText = (n: number, total: number): string => `restoring ${n} / ${total}…`;
 
 export interface RestoreTally {
   readonly restored: number;

@@ -105,14 +105,19 @@ function selectionChanged(): void {
   request?.bankTarget?.preview(meta);
 }
 
+// The slots read on this connection are shown as they are known (each is read again when written, saved or
+// announced by the pedal, and on Refresh); only the others are asked of the pedal.
 async function listSlots(run: Scope): Promise<void> {
   const failure = await readInOrder(allSlots(), {
-    read: (slot) => readMeta(slot, 1),
+    read: (slot) => {
+      const known = ui.slotMetas.get(slot);
+      return known === undefined ? readMeta(slot, 1) : Promise.resolve(known);
+    },
     waiting: (slot) => {
-      setPickerStatus(pickerLoading(slot));
+      if (!ui.slotMetas.has(slot)) setPickerStatus(pickerLoading(slot));
     },
     take: (slot, meta) => {
-      setSlotMeta(slot, meta);
+      if (ui.slotMetas.get(slot) !== meta) setSlotMeta(slot, meta);
       rows().append({ key: String(slot), el: slotRowElement(slotRow(meta, ui.currentSlot, ui.bankAssign)), selectable: true });
     },
     live: () => run.live,
