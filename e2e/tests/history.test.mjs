@@ -128,8 +128,14 @@ test('the status line offers Undo after a slot write, which writes back what the
 
 test('the firmware safety net: a verified backup before storage mode, and the slots an update changed reported with Show', async () => {
   const setsBefore = (await call('backup_list')).map((s) => s.dir_name);
+  // The version loaded by the test before is still unsaved: leaving it asks first.
+  const unsaved = await page.locator('#hdr-dirty').isVisible();
   await page.click('#nav-firmware');
   await page.click('#hid-storage-fw');
+  if (unsaved) {
+    await waitShown(page, 'confirm-modal');
+    await page.click('#confirm-alt');
+  }
   await waitText(page, 'busy-text', /^Backing up all slots before the firmware update…/);
   await page.locator('#fw-band:not([hidden])').waitFor({ state: 'attached', timeout: WAIT.timeout });
   const added = (await call('backup_list')).filter((s) => !setsBefore.includes(s.dir_name));

@@ -216,11 +216,11 @@ test('Restore ALL finishes in view: Close and Escape wait, progress counts n / t
 
   const restored = Number(outcome.match(/^Done: (\d+) restored/)[1]);
   const ops = (await call('history_list', { target: null }))
-    .filter((e) => e.cause === 'preset_write' && e.op.startsWith(`restore_all:${stamp}:`))
+    .filter((e) => e.cause === 'preset_write' && e.op.startsWith('restore_all:') && e.op.endsWith(`:${stamp}`))
     .map((e) => e.op);
   assert.equal(ops.length, restored);
   assert.equal(new Set(ops).size, 1, 'every write of the run carries the same op');
-  assert.match(ops[0], new RegExp(`^restore_all:${stamp}:[0-9a-f]{8}$`));
+  assert.match(ops[0], new RegExp(`^restore_all:[0-9a-f]{8}:${stamp}$`));
   await page.click('#restore-cancel');
   await page.locator('#restore-modal').waitFor({ state: 'hidden' });
 });
