@@ -3,7 +3,7 @@
 
 import { workingImage } from '../preset';
 import { log } from '../shell';
-import { ui } from '../state';
+import { setLibraryImage, ui } from '../state';
 import { resetCompare } from './compare';
 import { writeSound } from './image-write';
 
@@ -15,8 +15,8 @@ function refusal(what: string): string | null {
 }
 
 // The library's Load: the image becomes the pedal's sound, `libFile` the loaded library file. A name typed for
-// the previous sound is not the loaded preset's name, so it goes. One undoable step; the baseline stays, so the
-// sound shows as unsaved against the slot.
+// the previous sound is not the loaded preset's name, so it goes. One undoable step; the sound is stored in that
+// file, so it shows as saved until edited (an undo back to the slot's sound compares with the slot again).
 export async function loadImage(image: readonly number[], libFile: string): Promise<boolean> {
   const refused = refusal('load');
   if (refused !== null) {
@@ -24,6 +24,7 @@ export async function loadImage(image: readonly number[], libFile: string): Prom
     return false;
   }
   const after = { libFile, name: null };
+  setLibraryImage(libFile, image);
   if (!(await writeSound({ image, taken: null, what: 'load', after, dropStaging: true, record: 'load' }))) return false;
   // A/B compares an edit of the loaded sound against the sound as loaded.
   if (ui.editBuffer !== null) resetCompare(workingImage(ui.editBuffer, ui.nameOverride));

@@ -1,13 +1,13 @@
 // Saving the working image (the edit buffer with the typed name) into a slot; the slot's record is read again for
-// the slot list and the bank grid. The baseline follows only into the slot the header shows: saved elsewhere (Save
-// As), the sound is still unsaved against that one.
+// the slot list and the bank grid, and its image, which is what the unsaved mark compares with when it is the
+// slot the header shows: saved elsewhere (Save As), the sound is still unsaved against that one.
 
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
 import { parsePresetMeta } from '../preset';
 import { workingImage } from '../preset';
-import { hooks, log, reportFailure } from '../shell';
-import { setBaseline, ui } from '../state';
+import { hooks, log, readStoredImage, reportFailure } from '../shell';
+import { setSlotImage, ui } from '../state';
 
 export async function saveIntoSlot(slot: number): Promise<boolean> {
   if (ui.sampleEditing) {
@@ -22,8 +22,9 @@ export async function saveIntoSlot(slot: number): Promise<boolean> {
     reportFailure(`preset_write (slot ${slot}) failed: ${errorText(e)}`, { op: 'save', slot });
     return false;
   }
-  if (slot === ui.currentSlot) setBaseline(image);
   log(`saved into slot ${slot}`);
+  // What the pedal stored is the truth; the image sent is the best knowledge when the read fails.
+  const stored = (await readStoredImage(slot, 'after the save')) ?? image;
   let meta = null;
   try {
     const parsed = parsePresetMeta(await invoke('preset_meta_read', { slot }));
@@ -33,5 +34,6 @@ export async function saveIntoSlot(slot: number): Promise<boolean> {
     log(`preset_meta_read (slot ${slot}) failed: ${errorText(e)}`);
   }
   hooks.slotWritten.run(slot, meta);
+  setSlotImage(slot, stored);
   return true;
 }

@@ -18,6 +18,7 @@ import {
   setEditBuffer,
   setGlobalSettings,
   setLoadedLibraryFile,
+  setSlotImage,
   ui,
 } from '../state';
 import { t } from '../strings';
@@ -40,6 +41,7 @@ import {
   unknownType,
 } from './records';
 import { required } from '../common/record';
+import { type Image, parsePresetRead } from '../preset';
 import { storeLastFirmware } from './settings';
 import { decodeStatus, slotFromStatus } from '../common/status-bits';
 import { reportFailure } from './status-line';
@@ -90,12 +92,27 @@ export async function chooseDevice(): Promise<string | null> {
   return ui.devicePath;
 }
 
-// Reads the edit buffer again. With `resetBaseline` the baseline follows (and the typed name, the staging and
-// the history go). Gives the failure's text, or null when the buffer was read.
+// A slot's image as the pedal stores it (what the unsaved mark compares with); null when the read failed (logged).
+export async function readStoredImage(slot: number, reason: string): Promise<Image | null> {
+  try {
+    return required(parsePresetRead(await invoke('preset_read', { slot }))).vps;
+  } catch (e) {
+    log(`preset_read ${slot} failed [${reason}]: ${errorText(e)}`);
+    return null;
+  }
+}
+
+// Reads the edit buffer again. With `resetBaseline` the current slot's stored image is read too, the typed
+// name, the staging and the history go. Gives the failure's text, or null when the buffer was read.
 export async function resync(resetBaseline: boolean, reason: string): Promise<string | null> {
   try {
     const image = required(parseImage(await invoke('edit_buffer_read')));
-    setEditBuffer(image, resetBaseline);
+    const slot = ui.currentSlot;
+    const stored = resetBaseline && slot !== null ? await readStoredImage(slot, reason) : null;
+    batch(() => {
+      if (slot !== null && stored !== null) setSlotImage(slot, stored);
+      setEditBuffer(image, resetBaseline);
+    });
     hooks.editBufferSynced.run(resetBaseline);
     hooks.renderEditor.run();
     return null;

@@ -3,7 +3,7 @@ import './shell.css';
 export { holdBackground } from './background';
 export { type BusyHold, hideBusy, isBusyVisible, showBusy, updateBusyProgress } from './busy';
 export { closeConfirm, isConfirmOpen, openConfirm } from './confirm';
-export { connectFlow, ejectAndConnect, resetAll, resync } from './connection';
+export { connectFlow, ejectAndConnect, readStoredImage, resetAll, resync } from './connection';
 export type { ConnKey, ConnText } from './conn-text';
 export { editorView } from './editor-view';
 export { log } from './event-log';
