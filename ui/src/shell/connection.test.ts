@@ -284,6 +284,7 @@ describe('the connect flow', () => {
     expect(sent('list_hid_devices')).toBe(20);
     expect(sent('connect')).toBe(0);
     expect(ui.conn).toEqual({ key: 'conn.hid_missing' });
+    expect(ui.pedalAwaited).toBe(true);
     expect(fake.busy.at(-1)).toBeNull();
     expect(fake.failures).toHaveLength(1);
     expect(ui.connectInProgress).toBe(false);
@@ -369,12 +370,14 @@ describe('events while connected', () => {
     off();
     expect(resets).toEqual([false]);
     expect(ui.conn).toEqual({ key: 'conn.disconnected' });
+    expect(ui.pedalAwaited).toBe(false);
     expect(fake.listeners.size).toBe(0);
   });
 
-  it('the device going away resets the state and says so', () => {
+  it('the device going away resets the state, says so and awaits the pedal', () => {
     fake.listeners.get('hid://disconnected')?.(null);
-    expect(ui.conn).toEqual({ key: 'conn.device_closed' });
+    expect(ui.conn).toEqual({ key: 'conn.reconnecting' });
+    expect(ui.pedalAwaited).toBe(true);
     expect(ui.editBuffer).toBeNull();
     expect(ui.globalSettings).toBeNull();
   });

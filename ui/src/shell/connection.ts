@@ -18,6 +18,7 @@ import {
   setEditBuffer,
   setGlobalSettings,
   setLoadedLibraryFile,
+  setPedalAwaited,
   setSlotImage,
   ui,
 } from '../state';
@@ -219,10 +220,17 @@ function onPresetChange(payload: unknown): void {
   void resync(true, 'preset change');
 }
 
+// The pedal went away without a Disconnect: unless the storage switch asked for it (its own text stays), it is
+// looked for every 2 s (the mount poll) and connected again once it is back.
 function onDeviceClosed(): void {
   endSession();
-  // Leaving HID is what the switch into storage mode asked for: its own text stays.
-  if (!switchingToStorage) setConn({ key: 'conn.device_closed' });
+  log('device closed');
+  if (!switchingToStorage) {
+    batch(() => {
+      setConn({ key: 'conn.reconnecting' });
+      setPedalAwaited(true);
+    });
+  }
   stopWatchdog();
   resetAll(true);
 }
@@ -305,7 +313,10 @@ export async function connectFlow(afterOutsideEject = false): Promise<void> {
       enumerationMs = performance.now() - started - ejectMs;
       if (!live()) return;
       if (!found) {
-        setConn({ key: 'conn.hid_missing' });
+        batch(() => {
+          setConn({ key: 'conn.hid_missing' });
+          setPedalAwaited(true);
+        });
         reportFailure(t('conn.hid_missing'));
         return;
       }
@@ -354,10 +365,13 @@ export async function connectFlow(afterOutsideEject = false): Promise<void> {
     await subscribe('telemetry', true);
     if (!live()) return;
     startWatchdog();
+    setPedalAwaited(false);
     hooks.readSlotNames.run();
   } catch (e) {
     if (!live()) return;
     const text = errorText(e);
+    // The failure and what to do are on screen now; Connect is the way on.
+    setPedalAwaited(false);
     if (connected) await tearDown();
     setConn({ key: 'conn.connect_failed', args: { err: text } });
     reportFailure(`connect failed: ${text}`);
@@ -385,7 +399,10 @@ export async function disconnectFlow(): Promise<void> {
   } catch (e) {
     reportFailure(`disconnect failed: ${errorText(e)}`);
   }
-  setConn({ key: 'conn.disconnected' });
+  batch(() => {
+    setConn({ key: 'conn.disconnected' });
+    setPedalAwaited(false);
+  });
   resetAll(false);
 }
 

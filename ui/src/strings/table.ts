@@ -35,6 +35,7 @@ export const STRINGS = {
   'conn.disconnected': 'disconnected',
   'conn.connected': 'connected',
   'conn.device_closed': 'disconnected (device closed)',
+  'conn.reconnecting': 'reconnecting…',
   'conn.connect_failed': 'connect failed: {err}',
   'conn.storage_mode': 'storage mode ({mount})',
   'conn.storage_switching': 'switching to storage mode…',
