@@ -25,6 +25,7 @@ import {
 import { t } from '../strings';
 import { busyWhenSaid, hideBusy, showBusy } from './busy';
 import { closeConfirm } from './confirm';
+import { hideDiagnosis, showDiagnosis } from './diagnosis-view';
 import { log } from './event-log';
 import { flashHeader } from './header-flash';
 import { choosePedalPath, parseHidDevices } from './hid-devices';
@@ -294,6 +295,7 @@ export async function connectFlow(afterOutsideEject = false): Promise<void> {
   session = run;
   const live = (): boolean => run.live;
   const started = performance.now();
+  hideDiagnosis();
   const busy = busyWhenSaid();
   const { say } = busy;
   let fromEject = false;
@@ -318,6 +320,7 @@ export async function connectFlow(afterOutsideEject = false): Promise<void> {
           setPedalAwaited(true);
         });
         reportFailure(t('conn.hid_missing'));
+        void showDiagnosis(live);
         return;
       }
       say(t('busy.connecting'));
@@ -375,6 +378,8 @@ export async function connectFlow(afterOutsideEject = false): Promise<void> {
     if (connected) await tearDown();
     setConn({ key: 'conn.connect_failed', args: { err: text } });
     reportFailure(`connect failed: ${text}`);
+    // No pedal found, or it may not be opened: say why, where the player looks.
+    if (!connected) void showDiagnosis(live);
   } finally {
     setConnectInProgress(false);
     busy.end();

@@ -17,6 +17,7 @@ export const STRINGS = {
   'hdr.overwrite.lib.title': 'Save over the library file you loaded: {file}',
   'hdr.saveas.title': 'Choose a slot and save',
   'hdr.diag.title': 'Pedal self-check detected anomalies (capture={cap}, canary={can}). Please report this — the details help fix a rare firmware issue.',
+  'conndiag.title': 'Why the pedal is not connected',
   'conndiag.found.pedal': 'The computer lists the pedal ({path}).',
   'conndiag.found.no_pedal': 'The computer lists no VORLANE pedal.',
   'conndiag.found.others': 'Other devices with its vendor id are listed: {ids}.',
