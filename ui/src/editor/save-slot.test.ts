@@ -16,6 +16,7 @@ vi.mock('../shell', () => ({
   hooks: { slotWritten: { run: (slot: number) => fake.written.push(slot) } },
   log: () => undefined,
   readStoredImage: () => Promise.resolve(fake.stored),
+  ensureKnown: () => Promise.resolve(true),
   reportFailure: () => undefined,
 }));
 

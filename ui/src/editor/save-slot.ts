@@ -6,7 +6,7 @@ import { errorText } from '../error-text';
 import { invoke } from '../ipc';
 import { parsePresetMeta } from '../preset';
 import { workingImage } from '../preset';
-import { hooks, log, readStoredImage, reportFailure } from '../shell';
+import { ensureKnown, hooks, log, needsReadBack, readBackSlot, readStoredImage, reportFailure } from '../shell';
 import { setSlotImage, ui } from '../state';
 
 export async function saveIntoSlot(slot: number): Promise<boolean> {
@@ -14,12 +14,23 @@ export async function saveIntoSlot(slot: number): Promise<boolean> {
     log(`save into slot ${slot} refused: the pedal is sample editing`);
     return false;
   }
+  if (!(await ensureKnown())) {
+    reportFailure(`save into slot ${slot} not done: the pedal's state could not be read first`);
+    return false;
+  }
   if (ui.editBuffer === null) return false;
   const image = workingImage(ui.editBuffer, ui.nameOverride);
   try {
     await invoke('preset_write', { slot, vps: image });
   } catch (e) {
-    reportFailure(`preset_write (slot ${slot}) failed: ${errorText(e)}`, { op: 'save', slot });
+    const failure = `preset_write (slot ${slot}) failed: ${errorText(e)}`;
+    // The slot may hold the sound even so: its record and its image are read again, and the mark follows them.
+    let readBack = false;
+    if (needsReadBack(failure)) {
+      hooks.slotWritten.run(slot, null);
+      readBack = await readBackSlot(slot);
+    }
+    reportFailure(failure, { op: 'save', slot, readBack });
     return false;
   }
   log(`saved into slot ${slot}`);

@@ -8,7 +8,7 @@ import { byId } from '../dom';
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
 import { decodeName, fileNameSeed, type PresetMeta } from '../preset';
-import { log, reportFailure } from '../shell';
+import { log, needsReadBack, readBackSlot, reportFailure } from '../shell';
 import { setSlotImage, ui } from '../state';
 import { t } from '../strings';
 import { beforeSlotSuffix, safetyBackup } from './backups/backup-run';
@@ -110,13 +110,16 @@ export class TransferColumn {
         reportFailure(t('bak.safety_failed', { err: errorText(e) }));
         return;
       }
+      let failure: string | null = null;
       try {
         await invoke('preset_write', { slot: meta.slot, vps: entry.vps });
         log(`LIBRARY ${entry.file_name} → SLOT ${meta.slot}`);
       } catch (e) {
-        reportFailure(`preset_write failed: ${errorText(e)}`);
+        failure = `preset_write failed: ${errorText(e)}`;
       }
       await slotWritten(meta.slot);
+      // The slot may hold the entry even so: what it holds is read back before the failure shows.
+      if (failure !== null) reportFailure(failure, { readBack: needsReadBack(failure) && (await readBackSlot(meta.slot)) });
     });
   }
 }

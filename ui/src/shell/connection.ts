@@ -149,14 +149,17 @@ function applyStatusByte(state: number): void {
   }, SAMPLE_RESYNC_MS);
 }
 
-async function readStatus(): Promise<void> {
+// True when the status was read (older firmware has none: the scope frames carry it there).
+export async function readStatusNow(): Promise<boolean> {
   try {
     const status = required(parseDeviceStatus(await invoke('status_read')));
     applyStatusByte(status.state);
     const slot = slotFromStatus(status.slot);
     if (slot !== null) setCurrentSlot(slot);
+    return true;
   } catch (e) {
     log(`status_read failed (older firmware has none; the scope frames carry the status): ${errorText(e)}`);
+    return false;
   }
 }
 
@@ -339,7 +342,7 @@ export async function connectFlow(afterOutsideEject = false): Promise<void> {
     setDeviceInfo(null);
     const infoAttempts = await readDeviceInfo(fromEject ? say : null, live);
     if (!live()) return;
-    await readStatus();
+    await readStatusNow();
     if (!live()) return;
 
     const syncStarted = performance.now();

@@ -17,6 +17,15 @@ export { lastFirmware, readSetting, writeSetting } from './settings';
 export { afterFirmwareEject, duringFirmwareEject } from './storage-state';
 export { decodeStatus, NO_STATUS, type StatusBits } from '../common/status-bits';
 export { reportFailure, showStatus } from './status-line';
+export {
+  ensureKnown,
+  needsReadBack,
+  readBackBankTable,
+  readBackEditBuffer,
+  readBackParams,
+  readBackSlot,
+  readBackStatus,
+} from './read-back';
 export { setConnText } from './conn-text';
 export { pauseStreams } from './streams';
 

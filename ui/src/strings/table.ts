@@ -207,6 +207,7 @@ export const STRINGS = {
   'fail.unsupported': "The pedal's firmware does not support this.",
   'fail.unknown_status': 'The pedal reported an error this app does not know.',
   'fail.timeout': 'The pedal did not answer in time.',
+  'fail.read_back': 'Its value was read back: the screen shows what the pedal holds.',
   'fail.incomplete': "The pedal's answer arrived incomplete. Try again.",
   'fail.preset_damaged': 'The preset read from the pedal failed its checksum, so it was not used. Try again.',
   'fail.disconnected': 'The pedal is not connected. Press Connect, then try again.',

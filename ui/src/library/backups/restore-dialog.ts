@@ -10,7 +10,7 @@ import { ArmedPress } from '../../common/two-press';
 import { byId } from '../../dom';
 import { errorText } from '../../error-text';
 import { invoke } from '../../ipc';
-import { holdBackground, log, reportFailure } from '../../shell';
+import { holdBackground, log, needsReadBack, readBackSlot, reportFailure } from '../../shell';
 import { t } from '../../strings';
 import { RowList } from '../row-list';
 import { slotWritten } from '../slots/slot-reads';
@@ -161,14 +161,17 @@ export class RestoreDialog {
     const image = row?.image;
     if (!row || !image) return Promise.resolve();
     return this.writing(async () => {
+      let failure: string | null = null;
       try {
         await invoke('preset_write', { slot: row.slot, vps: image });
         log(`RESTORE ${this.dirName} slot ${row.slot}`);
         setText(el.status(), shownText(restoredOne(row)));
       } catch (e) {
-        reportFailure(`restore of slot ${row.slot} failed: ${errorText(e)}`);
+        failure = `restore of slot ${row.slot} failed: ${errorText(e)}`;
       }
       await slotWritten(row.slot);
+      // The slot may hold the image even so: what it holds is read back before the failure shows.
+      if (failure !== null) reportFailure(failure, { readBack: needsReadBack(failure) && (await readBackSlot(row.slot)) });
     });
   }
 
