@@ -317,6 +317,33 @@ export function setPage(page: Page): void {
   changed();
 }
 
+// The sound's side of the state as the pedal left: what a return of the same pedal with the same sound resumes.
+export interface WorkLeft {
+  readonly editBuffer: Image;
+  readonly syncedImage: Image | null;
+  readonly nameOverride: string | null;
+  readonly currentSlot: number | null;
+  readonly loadedLibraryFile: string | null;
+  readonly bufferWrittenByUi: boolean;
+}
+
+export function workLeft(): WorkLeft | null {
+  if (s.editBuffer === null) return null;
+  const { editBuffer, syncedImage, nameOverride, currentSlot, loadedLibraryFile, bufferWrittenByUi } = s;
+  return { editBuffer, syncedImage, nameOverride, currentSlot, loadedLibraryFile, bufferWrittenByUi };
+}
+
+// The edit buffer was read again and is the one left: the rest comes back. A slot the pedal reported since
+// stays (the status is the newer word).
+export function resumeWork(w: WorkLeft): void {
+  s.syncedImage = w.syncedImage;
+  s.nameOverride = w.nameOverride;
+  s.currentSlot ??= w.currentSlot;
+  s.loadedLibraryFile = w.loadedLibraryFile;
+  s.bufferWrittenByUi = w.bufferWrittenByUi;
+  changed();
+}
+
 // Everything learnt from the pedal goes, its slots too; the device path, the device info, the mount and the page
 // stay.
 export function resetDeviceState(): void {

@@ -7,7 +7,7 @@ import { byId } from '../dom';
 import { editorView, hooks, log } from '../shell';
 import { type UiState, onUiChange, ui } from '../state';
 import { buildFlowRow, buildMatrix, buildModRow } from './cards';
-import { refreshCompare, swapCompare } from './compare';
+import { refreshCompare, resetCompare, swapCompare } from './compare';
 import { control, onUserChange } from './controls';
 import { pedalChanges, renderFromBuffer, showFromOutside, userEdit } from './edits';
 import { allFieldViews, fieldView } from './field-views';
@@ -106,7 +106,9 @@ export function wireEditor(): void {
   );
   page.add(
     hooks.editBufferSynced.add((resetBaseline) => {
-      if (resetBaseline) clearWork();
+      if (!resetBaseline) return;
+      clearWork();
+      if (ui.baseline !== null) resetCompare(ui.baseline);
     }),
   );
   page.add(hooks.notifyParam.add(pedalChanges));
@@ -118,8 +120,10 @@ export function wireEditor(): void {
     }),
   );
   page.add(
-    hooks.deviceReset.add(() => {
-      clearWork();
+    // A pedal that went away by itself may come back with the same sound: the history and the staging wait for
+    // the connect flow to tell (it resyncs with a reset, which clears them, when not).
+    hooks.deviceReset.add((closed) => {
+      if (!closed) clearWork();
       dropQuickPending();
       resetSender();
       disarmLearn();

@@ -20,7 +20,10 @@ import {
   setLoadedLibraryFile,
   setPedalAwaited,
   setSlotImage,
+  resumeWork,
   ui,
+  type WorkLeft,
+  workLeft,
 } from '../state';
 import { t } from '../strings';
 import { busyWhenSaid, hideBusy, showBusy } from './busy';
@@ -46,7 +49,8 @@ import { required } from '../common/record';
 import { type Image, parsePresetRead } from '../preset';
 import { storeLastFirmware } from './settings';
 import { decodeStatus, slotFromStatus } from '../common/status-bits';
-import { reportFailure } from './status-line';
+import { reportFailure, showStatus } from './status-line';
+import { type PedalSeen, pedalReturn } from './pedal-return';
 import { leaveStorageState, enterStorageState } from './storage-state';
 import {
   countTelemFrame,
@@ -78,6 +82,9 @@ const flows = new Scope();
 const sessions = new Runs(flows);
 let session: Scope = flows;
 let switchingToStorage = false;
+// The pedal this page has open (for telling it again when it comes back), and what it left when it went away.
+let openPedal: PedalSeen = { path: null, serial: null };
+let left: { pedal: PedalSeen; work: WorkLeft } | null = null;
 
 function endSession(): void {
   sessions.stop();
@@ -87,7 +94,10 @@ function endSession(): void {
 // leaves the path as it was.
 export async function chooseDevice(): Promise<string | null> {
   try {
-    setDevicePath(choosePedalPath(required(parseHidDevices(await invoke('list_hid_devices')))));
+    const devices = required(parseHidDevices(await invoke('list_hid_devices')));
+    const path = choosePedalPath(devices);
+    setDevicePath(path);
+    openPedal = { path, serial: devices.find((d) => d.path === path)?.serial_number ?? null };
   } catch (e) {
     log(`device list failed: ${errorText(e)}`);
   }
@@ -230,6 +240,8 @@ function onDeviceClosed(): void {
   endSession();
   log('device closed');
   if (!switchingToStorage) {
+    const work = workLeft();
+    left = work === null ? null : { pedal: openPedal, work };
     batch(() => {
       setConn({ key: 'conn.reconnecting' });
       setPedalAwaited(true);
@@ -346,7 +358,7 @@ export async function connectFlow(afterOutsideEject = false): Promise<void> {
     if (!live()) return;
 
     const syncStarted = performance.now();
-    let failure = await resync(true, 'initial sync');
+    let failure = await initialSync(live);
     for (let retry = 1; retry <= SYNC_RETRIES && ui.editBuffer === null && live(); retry++) {
       await run.wait(SYNC_RETRY_MS);
       if (!live()) return;
@@ -389,6 +401,32 @@ export async function connectFlow(afterOutsideEject = false): Promise<void> {
   }
 }
 
+const DROPPED_WHY = { 'other pedal': 'conn.work_dropped.other', 'sound changed': 'conn.work_dropped.changed' } as const;
+
+// The first read of the edit buffer. After the pedal went away by itself, the same pedal with the same sound
+// resumes the work left (history, A/B, staging and typed name stay; the stored image is read again); anything else
+// starts afresh and the status line says what was dropped and why.
+async function initialSync(live: () => boolean): Promise<string | null> {
+  const away = left;
+  left = null;
+  if (away === null) return resync(true, 'initial sync');
+  const failure = await resync(false, 'initial sync');
+  if (failure !== null || ui.editBuffer === null || !live()) return failure;
+  const back = pedalReturn(away.pedal, away.work.editBuffer, openPedal, ui.editBuffer);
+  if (back.keep) {
+    resumeWork(away.work);
+    const slot = ui.currentSlot;
+    const stored = slot === null ? null : await readStoredImage(slot, 'the pedal is back');
+    if (slot !== null && stored !== null && live()) setSlotImage(slot, stored);
+    log('the same pedal is back with the same sound: the edit history stays');
+    hooks.renderEditor.run();
+    return null;
+  }
+  log(`the pedal is back, but ${back.why === 'other pedal' ? 'it is another pedal' : 'its sound changed'}: starting afresh`);
+  showStatus(t(DROPPED_WHY[back.why]), 'error');
+  return resync(true, 'initial sync');
+}
+
 // A link that connected but could not be used is closed again, so Connect starts afresh.
 async function tearDown(): Promise<void> {
   endSession();
@@ -399,6 +437,7 @@ async function tearDown(): Promise<void> {
 
 export async function disconnectFlow(): Promise<void> {
   endSession();
+  left = null;
   stopWatchdog();
   await subscribe('scope', false, false);
   await subscribe('telemetry', false, false);

@@ -37,6 +37,8 @@ export const STRINGS = {
   'conn.connected': 'connected',
   'conn.device_closed': 'disconnected (device closed)',
   'conn.reconnecting': 'reconnecting…',
+  'conn.work_dropped.other': 'Another pedal was connected: the edit history, A/B and staged settings of the sound before were dropped.',
+  'conn.work_dropped.changed': "The pedal's sound changed while it was away: the edit history, A/B and staged settings were dropped.",
   'conn.connect_failed': 'connect failed: {err}',
   'conn.storage_mode': 'storage mode ({mount})',
   'conn.storage_switching': 'switching to storage mode…',
