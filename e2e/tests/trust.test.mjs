@@ -220,6 +220,46 @@ for (const fault of [{ drop_responses: 1 }, { status: 3 }]) {
   });
 }
 
+const currentRow = () =>
+  page.locator('.bank-row').evaluateAll((rows) => rows.findIndex((row) => row.classList.contains('current')));
+
+for (const fault of [{ drop_responses: 1 }, { status: 3 }]) {
+  test(`a bank_assign_write (a bank head) with ${JSON.stringify(fault)}: the grid shows the pedal's bank`, async () => {
+    await recall(6);
+    await clearStatus();
+    const start = (await session.bridge.call('bank_assign_read')).current_bank;
+    const target = (start + 1) % 3;
+    await session.bridge.op('sim.set_faults', fault);
+    await page.locator('.bank-row').nth(target).locator('.bank-row-head').click();
+    await until(async () => (await statusLines()).some((l) => l.includes('bank_assign_write failed')), 'the failure');
+    const held = (await session.bridge.call('bank_assign_read')).current_bank;
+    assert.equal(held, 'drop_responses' in fault ? target : start);
+    await until(async () => (await currentRow()) === held, "the grid on the pedal's bank");
+    assert.ok((await statusLines()).some((l) => l.includes(READ_BACK)));
+    await session.bridge.op('sim.set_faults', {});
+    if (held !== 0) await page.locator('.bank-row').nth(0).locator('.bank-row-head').click();
+    await until(async () => (await currentRow()) === 0, 'bank A again');
+  });
+
+  test(`an engage_ctrl (the lit footswitch) with ${JSON.stringify(fault)}: BYPASS shows what the pedal does`, async () => {
+    await recall(7);
+    await session.bridge.op('sim.set_bypass', { on: false });
+    await until(async () => (await page.locator('.bank-cell.lit').count()) === 1, 'a lit footswitch');
+    // The lit switch's column: its button, pressed here, bypasses.
+    const column = await page.locator('.bank-cell.lit').evaluate((cell) => [...cell.parentElement.querySelectorAll('.bank-cell')].indexOf(cell));
+    await quiet();
+    await clearStatus();
+    await session.bridge.op('sim.set_faults', fault);
+    await page.locator('.bank-fs-button').nth(column).click();
+    await until(async () => (await statusLines()).some((l) => l.includes('engage_ctrl failed')), 'the failure');
+    const bypassed = (await session.bridge.op('sim.set_faults', {}), (await session.bridge.call('status_read')).state & 4) !== 0;
+    assert.equal(bypassed, 'drop_responses' in fault);
+    await until(async () => (await page.locator('#bank-bypass').isVisible()) === bypassed, 'the BYPASS pill');
+    assert.ok((await statusLines()).some((l) => l.includes(READ_BACK)));
+    await session.bridge.op('sim.set_bypass', { on: false });
+  });
+}
+
 test('Connect without the pedal shows the diagnosis on the EDIT hero', async () => {
   await page.click('#hid-disconnect');
   await waitText(page, 'conn-state', table.get('conn.disconnected'));
