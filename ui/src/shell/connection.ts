@@ -20,6 +20,7 @@ import {
   setLoadedLibraryFile,
   setPedalAwaited,
   setSlotImage,
+  setStateUnknown,
   resumeWork,
   ui,
   type WorkLeft,
@@ -124,6 +125,8 @@ export async function resync(resetBaseline: boolean, reason: string): Promise<st
     batch(() => {
       if (slot !== null && stored !== null) setSlotImage(slot, stored);
       setEditBuffer(image, resetBaseline);
+      // Everything the mark depends on was read afresh: whatever a failed write left unknown is known again.
+      if (resetBaseline && (slot === null || stored !== null)) setStateUnknown(false);
     });
     hooks.editBufferSynced.run(resetBaseline);
     hooks.renderEditor.run();
