@@ -52,7 +52,8 @@ test('a save the pedal refuses with a storage error: the sentence names the slot
   await session.bridge.op('sim.set_faults', { status: 4 });
   try {
     await page.click('#confirm-ok');
-    const detail = `preset_write (slot ${SLOT}) failed: device returned StorageError`;
+    // The refusal meets the core's read of the slot for its restore point, before the write itself.
+    const detail = `preset_write (slot ${SLOT}) failed: restore point not recorded: cannot read slot ${SLOT}: device returned StorageError`;
     const shown = await failureShown(/^preset_write \(slot 7\) failed: /);
     assert.deepEqual(shown, {
       // The slot was read back: what it holds is what the mark compares with.
