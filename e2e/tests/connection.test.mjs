@@ -70,7 +70,7 @@ async function pedalListed() {
   return devices.some((d) => d.vendor_id === 0x0483 && (d.product_id === 0x5750 || d.product_id === 0x572b));
 }
 
-test('the cable pulled resets the page to "device closed"; Connect fails without the pedal and works once it is back', async () => {
+test('the cable pulled resets the page to "reconnecting…"; Connect fails without the pedal (and stops waiting) and works once it is back', async () => {
   const page = await session.openPage();
   await connect(page);
   await session.bridge.op('sim.recall', { slot: 12 });
@@ -78,8 +78,8 @@ test('the cable pulled resets the page to "device closed"; Connect fails without
 
   assert.equal(await session.bridge.op('sim.unplug'), null);
   try {
-    await waitText(page, 'conn-state', table.get('conn.device_closed'));
-    assert.deepEqual(await connState(page), { text: table.get('conn.device_closed'), dot: 'idle', ...offline });
+    await waitText(page, 'conn-state', table.get('conn.reconnecting'));
+    assert.deepEqual(await connState(page), { text: table.get('conn.reconnecting'), dot: 'idle', ...offline });
     await assertReset(page);
     assert.equal(await page.locator('#hid-storage').isDisabled(), true);
 

@@ -52,10 +52,12 @@ test('a save the pedal refuses with a storage error (reading the slot for its re
   await session.bridge.op('sim.set_faults', { status: 4 });
   try {
     await page.click('#confirm-ok');
+    // The refusal meets the core's read of the slot for its restore point, before the write itself.
     const detail = `preset_write (slot ${SLOT}) failed: restore point not recorded: cannot read slot ${SLOT}: device returned StorageError`;
     const shown = await failureShown(/^preset_write \(slot 7\) failed: /);
     assert.deepEqual(shown, {
-      lines: ['Could not save to slot 007 — the pedal reported a storage error.', detail],
+      // The slot was read back: what it holds is what the mark compares with.
+      lines: ['Could not save to slot 007 — the pedal reported a storage error. Its value was read back: the screen shows what the pedal holds.', detail],
       classes: ['status-sentence', 'status-detail'],
       tooltip: detail,
     });
@@ -66,7 +68,7 @@ test('a save the pedal refuses with a storage error (reading the slot for its re
   assert.equal(await page.locator('#hdr-dirty').isVisible(), true);
 });
 
-test('a knob turn the pedal does not answer: "did not answer in time", and no read-back is claimed', async () => {
+test('a knob turn the pedal does not answer: "did not answer in time", and its value was read back', async () => {
   const knob = page.locator(`#edit-body .on-card[data-id="${COMP}"] .knob`);
   const held = Number(await knob.getAttribute('aria-valuenow'));
   await knob.focus();
@@ -74,7 +76,11 @@ test('a knob turn the pedal does not answer: "did not answer in time", and no re
   try {
     await page.keyboard.press(held < 127 ? 'ArrowUp' : 'ArrowDown');
     const shown = await failureShown(/^param_set \(cell\) failed: no response/);
-    assert.equal(shown.lines[0], 'The pedal did not answer in time.');
+    assert.equal(shown.lines[0], 'The pedal did not answer in time. Its value was read back: the screen shows what the pedal holds.');
+    // The pedal took the value whose answer was lost: the knob shows it.
+    const pedal = (await session.bridge.call('param_get', { ids: [COMP] }))[0].value;
+    assert.notEqual(pedal, held);
+    assert.equal(Number(await knob.getAttribute('aria-valuenow')), pedal);
     assert.match(shown.lines[1], /^param_set \(cell\) failed: no response to request 0x20 \(SEQ \d+\) within 500ms$/);
     assert.equal(shown.tooltip, shown.lines[1]);
   } finally {

@@ -129,17 +129,19 @@ test('Connect shows the sound in the header; a recall shows its slot; Disconnect
   await page.close();
 });
 
-test('the link closing under the page shows "device closed" and resets; Connect works again', async () => {
+test('the link closing under the page shows "reconnecting…", resets, and connects again by itself', async () => {
   const page = await session.openPage();
   await connect(page);
   // Another client closes the one link: the page sees "hid://disconnected" as after an unplug.
   await session.bridge.call('disconnect');
-  await waitText(page, 'conn-state', 'disconnected (device closed)');
+  await waitText(page, 'conn-state', 'reconnecting…');
   assert.equal(await text(page, 'hdr-slot'), '—');
   assert.equal(await page.locator('#hdr-name').isDisabled(), true);
   assert.equal(await page.locator('#hid-connect').isVisible(), true);
   assert.equal(await page.locator('#editor-offline-note').isVisible(), true);
-  await connect(page);
+  // The pedal is still listed: the next look of the poll connects.
+  await waitText(page, 'conn-state', 'connected');
+  await page.waitForFunction(() => !(document.getElementById('hdr-name')?.disabled ?? true));
   await page.click('#hid-disconnect');
   await waitText(page, 'conn-state', 'disconnected');
   assert.deepEqual(page.errors, []);

@@ -241,7 +241,7 @@ test('Rename left unedited keeps the name bytes; an empty name gives "PRESET"', 
   assert.deepEqual(preset.vps.slice(0, NAME_OFFSET), image.slice(0, NAME_OFFSET));
 });
 
-test('Duplicate, Load (LIB, unsaved against the slot, undone by Ctrl+Z) and Delete on a second press', async () => {
+test('Duplicate, Load (LIB, saved as its file holds it, undone by Ctrl+Z) and Delete on a second press', async () => {
   await sim('recall', { slot: 1 });
   const slotSound = await slotImage(1);
   await waitFor(page, () => document.getElementById('hdr-slot')?.textContent === '001');
@@ -260,8 +260,8 @@ test('Duplicate, Load (LIB, unsaved against the slot, undone by Ctrl+Z) and Dele
   await page.click('#lib-load');
   await waitFor(page, () => document.getElementById('hdr-slot')?.textContent === 'LIB');
   await waitFor(page, () => document.getElementById('hdr-name')?.value === 'PRESET');
-  // Unsaved against slot 1.
-  await waitFor(page, () => document.getElementById('hdr-dirty')?.hidden === false);
+  // The sound is what the file holds: no mark, though it differs from slot 1.
+  await waitFor(page, () => document.getElementById('hdr-dirty')?.hidden === true);
   assert.deepEqual(await call('edit_buffer_read'), entry.vps);
   assert.deepEqual(await slotImage(1), slotSound, 'Load wrote no slot');
 

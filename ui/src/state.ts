@@ -5,6 +5,7 @@
 import type { BankAssign, Footswitch } from './banks';
 import { Emitter } from './common/emitter';
 import type { Image, PresetMeta } from './preset';
+import { soundUnsaved, storedImage } from './preset/unsaved';
 import type { ConnText, DeviceInfo } from './shell';
 import { NO_STATUS, type StatusBits } from './common/status-bits';
 
@@ -29,8 +30,17 @@ export interface UiState {
   readonly diag: Diag | null;
   // The pedal's current sound as last read or written; none puts the editor offline.
   readonly editBuffer: Image | null;
-  // The edit buffer at the last resync or save; the unsaved mark compares against it.
+  // What is stored of the sound, which the unsaved mark compares the working image with: the loaded library
+  // file's image, else the current slot's as read from the pedal, else the edit buffer at the last sync with a
+  // reset. Follows from the fields below; null when not known.
   readonly baseline: Image | null;
+  readonly syncedImage: Image | null;
+  // The library files' images as this page loaded or wrote them (the library outlives connections).
+  readonly libraryImages: ReadonlyMap<string, Image>;
+  // A write failed and its read-back too: what the pedal holds is not known until it is read again.
+  readonly stateUnknown: boolean;
+  // The working image differs from what is stored (or the state is unknown): the header's mark.
+  readonly unsaved: boolean;
   readonly nameOverride: string | null;
   readonly currentSlot: number | null;
   readonly loadedLibraryFile: string | null;
@@ -42,6 +52,9 @@ export interface UiState {
   readonly lastPresetChangeAt: number;
   readonly mountedDrive: string | null;
   readonly connectInProgress: boolean;
+  // The pedal went away without the user's Disconnect (the cable, a restart that did not come back): it is
+  // looked for on HID and connected again when it is back.
+  readonly pedalAwaited: boolean;
   // Device-global parameters 256 and 257; none when the firmware lacks them.
   readonly globalSettings: ReadonlyMap<number, number> | null;
   readonly bankAssign: BankAssign | null;
@@ -64,6 +77,10 @@ const s: Mutable<UiState> = {
   diag: null,
   editBuffer: null,
   baseline: null,
+  syncedImage: null,
+  libraryImages: new Map(),
+  stateUnknown: false,
+  unsaved: false,
   nameOverride: null,
   currentSlot: null,
   loadedLibraryFile: null,
@@ -75,6 +92,7 @@ const s: Mutable<UiState> = {
   lastPresetChangeAt: Number.NEGATIVE_INFINITY,
   mountedDrive: null,
   connectInProgress: false,
+  pedalAwaited: false,
   globalSettings: null,
   bankAssign: null,
   slotMetas: new Map(),
@@ -95,7 +113,13 @@ export const onUiChange = (listener: (state: UiState) => void): (() => void) => 
 
 export const onSlotChange = (listener: (slot: number) => void): (() => void) => uiEvents.on('slot', listener);
 
+function derive(): void {
+  s.baseline = storedImage(s);
+  s.unsaved = soundUnsaved(s);
+}
+
 function changed(): void {
+  derive();
   if (batching > 0) {
     pending = true;
     return;
@@ -129,12 +153,12 @@ export function setDeviceInfo(info: DeviceInfo | null): void {
   changed();
 }
 
-// A freshly read (or written) edit buffer. With a baseline reset the baseline becomes a copy and the typed
-// name is dropped.
+// A freshly read (or written) edit buffer. With a baseline reset it is the sound as found (what the mark compares
+// with when nothing is recalled or loaded) and the typed name is dropped.
 export function setEditBuffer(image: Image, resetBaseline: boolean): void {
   s.editBuffer = [...image];
   if (resetBaseline) {
-    s.baseline = [...image];
+    s.syncedImage = [...image];
     s.nameOverride = null;
   }
   changed();
@@ -150,8 +174,28 @@ export function setEditBytes(changes: Iterable<readonly [id: number, value: numb
   changed();
 }
 
+// The sound was stored as `image`: into the loaded library file, else into the current slot.
 export function setBaseline(image: Image): void {
-  s.baseline = [...image];
+  if (s.loadedLibraryFile !== null) setLibraryImage(s.loadedLibraryFile, image);
+  else if (s.currentSlot !== null) setSlotImage(s.currentSlot, image);
+  else {
+    s.syncedImage = [...image];
+    changed();
+  }
+}
+
+export function setLibraryImage(file: string, image: Image): void {
+  (s.libraryImages as Map<string, Image>).set(file, [...image]);
+  changed();
+}
+
+export function setStateUnknown(unknown: boolean): void {
+  s.stateUnknown = unknown;
+  changed();
+}
+
+export function setPedalAwaited(awaited: boolean): void {
+  s.pedalAwaited = awaited;
   changed();
 }
 
@@ -236,16 +280,22 @@ export function setSlotMeta(slot: number, meta: PresetMeta): void {
   uiEvents.emit('slot', slot);
 }
 
+// The current slot's image is what the unsaved mark compares with: a change of it is a change of the state too.
+function slotChanged(slot: number): void {
+  uiEvents.emit('slot', slot);
+  if (slot === s.currentSlot) changed();
+}
+
 export function setSlotImage(slot: number, image: Image): void {
   slotImages.set(slot, [...image]);
-  uiEvents.emit('slot', slot);
+  slotChanged(slot);
 }
 
 // A slot was written: its image is no longer known; its meta is the one given, or the old one until read again.
 export function setSlotWritten(slot: number, meta: PresetMeta | null): void {
   slotImages.delete(slot);
   if (meta !== null) slotMetas.set(slot, meta);
-  uiEvents.emit('slot', slot);
+  slotChanged(slot);
 }
 
 export function setStreamSubscribed(stream: StreamName, subscribed: boolean, now: number): void {
@@ -267,6 +317,33 @@ export function setPage(page: Page): void {
   changed();
 }
 
+// The sound's side of the state as the pedal left: what a return of the same pedal with the same sound resumes.
+export interface WorkLeft {
+  readonly editBuffer: Image;
+  readonly syncedImage: Image | null;
+  readonly nameOverride: string | null;
+  readonly currentSlot: number | null;
+  readonly loadedLibraryFile: string | null;
+  readonly bufferWrittenByUi: boolean;
+}
+
+export function workLeft(): WorkLeft | null {
+  if (s.editBuffer === null) return null;
+  const { editBuffer, syncedImage, nameOverride, currentSlot, loadedLibraryFile, bufferWrittenByUi } = s;
+  return { editBuffer, syncedImage, nameOverride, currentSlot, loadedLibraryFile, bufferWrittenByUi };
+}
+
+// The edit buffer was read again and is the one left: the rest comes back. A slot the pedal reported since
+// stays (the status is the newer word).
+export function resumeWork(w: WorkLeft): void {
+  s.syncedImage = w.syncedImage;
+  s.nameOverride = w.nameOverride;
+  s.currentSlot ??= w.currentSlot;
+  s.loadedLibraryFile = w.loadedLibraryFile;
+  s.bufferWrittenByUi = w.bufferWrittenByUi;
+  changed();
+}
+
 // Everything learnt from the pedal goes, its slots too; the device path, the device info, the mount and the page
 // stay.
 export function resetDeviceState(): void {
@@ -276,7 +353,8 @@ export function resetDeviceState(): void {
   for (const slot of [...known].sort((a, b) => a - b)) uiEvents.emit('slot', slot);
   batch(() => {
     s.editBuffer = null;
-    s.baseline = null;
+    s.syncedImage = null;
+    s.stateUnknown = false;
     s.nameOverride = null;
     s.currentSlot = null;
     s.loadedLibraryFile = null;

@@ -6,7 +6,7 @@ import { shownText } from '../common/text';
 import { writeBackSnapshot } from '../editor';
 import { errorText } from '../error-text';
 import { auditioningText, isPickerOpen, setPickerStatus } from '../library';
-import { isUnsaved, type PresetMeta, workingImage } from '../preset';
+import { type PresetMeta, workingImage } from '../preset';
 import { log, type PresetChange } from '../shell';
 import { ui } from '../state';
 import { t } from '../strings';
@@ -47,7 +47,7 @@ export async function auditionSlot(meta: PresetMeta, fs: Footswitch): Promise<vo
   }
   const snap = {
     vps: workingImage(ui.editBuffer, ui.nameOverride),
-    dirty: isUnsaved(ui.editBuffer, ui.nameOverride, ui.baseline),
+    dirty: ui.unsaved,
     slot: ui.currentSlot,
     libFile: ui.loadedLibraryFile,
     name: ui.nameOverride,

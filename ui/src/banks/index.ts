@@ -7,7 +7,7 @@ import { Runs, Scope } from '../common/scope';
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
 import { openPicker, readMeta } from '../library';
-import { hooks, leaveSound, log, reportFailure } from '../shell';
+import { ensureKnown, hooks, leaveSound, log, needsReadBack, readBackBankTable, reportFailure } from '../shell';
 import { setBankAssign, setSlotMeta, ui, uiEvents } from '../state';
 import { t } from '../strings';
 import { auditionBusy, auditionHeard, auditionSlot, forgetAudition, pickerClosed } from './audition-run';
@@ -22,10 +22,16 @@ export { type BankAssign, bankLetter } from './bank-table';
 export { FOOTSWITCH_NAMES, type Footswitch, positionSwitch } from './footswitch';
 
 async function write(table: BankAssign, w: BankWrite): Promise<boolean> {
+  if (!(await ensureKnown())) {
+    reportFailure("bank_assign_write not sent: the pedal's state could not be read first");
+    return false;
+  }
   try {
     await invoke('bank_assign_write', { currentBank: w.currentBank, assigns: w.assigns });
   } catch (e) {
-    reportFailure(`bank_assign_write failed: ${errorText(e)}`);
+    // The pedal may have taken the table even so: the grid shows what it holds before the failure does.
+    const failure = `bank_assign_write failed: ${errorText(e)}`;
+    reportFailure(failure, { readBack: needsReadBack(failure) && (await readBackBankTable()) });
     return false;
   }
   // The pedal's own notice may have replaced the table meanwhile; this write is the newer word.

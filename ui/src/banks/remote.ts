@@ -3,7 +3,7 @@
 
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
-import { log, reportFailure } from '../shell';
+import { ensureKnown, log, readBackStatus, reportFailure } from '../shell';
 import { type Footswitch, recallIndex } from './footswitch';
 import { isUnsupported } from './footswitch-press';
 
@@ -20,12 +20,21 @@ export async function recall(slot: number, fs: Footswitch): Promise<boolean> {
 
 // `why`: what the explanation says cannot be done on older firmware.
 export async function bypass(why: string): Promise<void> {
+  if (!(await ensureKnown())) {
+    reportFailure("engage_ctrl not sent: the pedal's state could not be read first");
+    return;
+  }
   try {
     await invoke('engage_ctrl', { engage: false });
     log('ENGAGE_CTRL bypass');
   } catch (e) {
     const text = errorText(e);
-    reportFailure(isUnsupported(text) ? `${why} (${text})` : `engage_ctrl failed: ${text}`);
+    if (isUnsupported(text)) {
+      reportFailure(`${why} (${text})`);
+      return;
+    }
+    // It may have bypassed even so: the status bits are read back (the BYPASS pill follows) before the failure shows.
+    reportFailure(`engage_ctrl failed: ${text}`, { readBack: await readBackStatus() });
   }
 }
 

@@ -39,6 +39,22 @@ const CASES: readonly Case[] = [
     sentence: 'The pedal did not answer in time.',
   },
   {
+    text: 'param_set (cell) failed: no response to request 0x20 (SEQ 9) within 500ms',
+    context: { readBack: true },
+    sentence: 'The pedal did not answer in time. Its value was read back: the screen shows what the pedal holds.',
+  },
+  {
+    text: 'preset_write (slot 3) failed: device returned StorageError',
+    context: { op: 'save', slot: 3, readBack: true },
+    sentence: 'Could not save to slot 003 — the pedal reported a storage error. Its value was read back: the screen shows what the pedal holds.',
+  },
+  // A text no kind knows still says what the screen shows.
+  {
+    text: 'bank_assign_write failed: something new',
+    context: { readBack: true },
+    sentence: 'Its value was read back: the screen shows what the pedal holds.',
+  },
+  {
     text: 'screen_capture failed: response to request 0x3F (SEQ 3) arrived incomplete: chunk 9 of 565 missing',
     sentence: "The pedal's answer arrived incomplete. Try again.",
   },

@@ -10,6 +10,8 @@ import { t, type StringKey } from '../strings';
 export interface FailureContext {
   readonly op?: 'save' | 'backup';
   readonly slot?: number;
+  // What the pedal holds was read back after the failure and is what the screen shows.
+  readonly readBack?: boolean;
 }
 
 interface Kind {
@@ -85,11 +87,17 @@ const KINDS: readonly Kind[] = [
   },
 ];
 
-// The sentence for a failure's text, or null when no kind knows it.
-export function failureSentence(text: string, context: FailureContext = {}): string | null {
+function kindSentence(text: string, context: FailureContext): string | null {
   for (const kind of KINDS) {
     const found = kind.match.exec(text);
     if (found) return kind.sentence(found, context);
   }
   return null;
+}
+
+// The sentence for a failure's text, or null when no kind knows it and nothing was read back.
+export function failureSentence(text: string, context: FailureContext = {}): string | null {
+  const sentence = kindSentence(text, context);
+  if (!context.readBack) return sentence;
+  return sentence === null ? t('fail.read_back') : `${sentence} ${t('fail.read_back')}`;
 }

@@ -2,7 +2,7 @@
 // saved), so the player hears one against the other. Each swap is one undoable step.
 
 import { byId } from '../dom';
-import { type Image, workingImage } from '../preset';
+import { type Image, imagesDiffer, workingImage } from '../preset';
 import { log } from '../shell';
 import { ui } from '../state';
 import { t } from '../strings';
@@ -10,7 +10,8 @@ import { type Compare, compareFrom, compareSwap, showsReference } from './ab-com
 import { writeSound } from './image-write';
 
 let compare: Compare | null = null;
-// The baseline the reference was taken from: when the baseline moves (a sync, a save), so does the reference.
+// The baseline the reference was taken from: when the stored sound changes (a recall, a save), so does the
+// reference. A baseline gone with the pedal is no change: the same sound back after a cable glitch keeps A/B.
 let baselineSeen: Image | null = null;
 let swapping = false;
 
@@ -24,9 +25,10 @@ function working(): number[] | null {
 }
 
 export function refreshCompare(): void {
-  if (ui.baseline !== baselineSeen) {
-    baselineSeen = ui.baseline;
-    compare = ui.baseline === null ? null : compareFrom(ui.baseline);
+  const baseline = ui.baseline;
+  if (baseline !== null && baseline !== baselineSeen) {
+    if (baselineSeen === null || imagesDiffer(baseline, baselineSeen)) compare = compareFrom(baseline);
+    baselineSeen = baseline;
   }
   const button = byId('edit-compare', HTMLButtonElement);
   const state = byId('edit-compare-state', HTMLSpanElement);

@@ -7,7 +7,7 @@ import { errorText } from '../error-text';
 import { invoke } from '../ipc';
 import type { ParamValue } from '../params/param-def';
 import type { Image } from '../preset';
-import { hooks, log, reportFailure, resync } from '../shell';
+import { ensureKnown, hooks, log, needsReadBack, readBackEditBuffer, reportFailure, resync } from '../shell';
 import { batch, setBufferWrittenByUi, setEditBuffer, setLoadedLibraryFile, setNameOverride, ui } from '../state';
 import type { BufferLabel, BufferMeta } from './history';
 import { currentMeta, recordBufferWrite } from './history-store';
@@ -30,11 +30,31 @@ async function restoreValues(pairs: readonly ParamValue[]): Promise<void> {
   }
 }
 
-// Writes `image` with edit_buffer_write (a failure throws the core's error). `taken`: the edit buffer the
-// image was built from, to keep values that changed meanwhile; null writes the image as it is (a sound loaded
-// or put back whole). Resolves with the image the pedal now holds, which becomes the edit buffer.
+// A whole-image write that failed, after the edit buffer was read back (`readBack`) or could not be.
+export class WriteFailure extends Error {
+  constructor(
+    message: string,
+    readonly readBack: boolean,
+  ) {
+    super(message);
+  }
+}
+
+// For the status line: whether the screen shows what the pedal holds after the failure.
+export const failureContext = (e: unknown): { readBack: boolean } => ({ readBack: e instanceof WriteFailure && e.readBack });
+
+// Writes `image` with edit_buffer_write. A failure throws a WriteFailure with the core's text, once the edit
+// buffer was read back (the write may have been taken even so). `taken`: the edit buffer the image was built
+// from, to keep values that changed meanwhile; null writes the image as it is (a sound loaded or put back
+// whole). Resolves with the image the pedal now holds, which becomes the edit buffer.
 export async function writeImage(image: readonly number[], taken: Image | null): Promise<number[]> {
-  await invoke('edit_buffer_write', { vps: image });
+  if (!(await ensureKnown())) throw new WriteFailure("the pedal's state could not be read first", false);
+  try {
+    await invoke('edit_buffer_write', { vps: image });
+  } catch (e) {
+    const text = errorText(e);
+    throw new WriteFailure(text, needsReadBack(text) && (await readBackEditBuffer()));
+  }
   let held = [...image];
   if (taken !== null) {
     const merged = mergeNewerValues(image, taken, ui.editBuffer ?? taken);
@@ -81,7 +101,7 @@ export async function writeSound(w: SoundWrite): Promise<boolean> {
     try {
       held = await writeImage(w.image, w.taken);
     } catch (e) {
-      reportFailure(`edit_buffer_write (${w.what}) failed: ${errorText(e)}`);
+      reportFailure(`edit_buffer_write (${w.what}) failed: ${errorText(e)}`, failureContext(e));
       return false;
     }
   }

@@ -9,7 +9,7 @@ import { editorView, hooks, log, showStatus } from '../shell';
 import { t } from '../strings';
 import { type UiState, onUiChange, ui } from '../state';
 import { buildFlowRow, buildMatrix, buildModRow } from './cards';
-import { refreshCompare, swapCompare } from './compare';
+import { refreshCompare, resetCompare, swapCompare } from './compare';
 import { control, onUserChange } from './controls';
 import { pedalChanges, renderFromBuffer, showFromOutside, userEdit } from './edits';
 import { allFieldViews, fieldView } from './field-views';
@@ -110,7 +110,9 @@ export function wireEditor(): void {
   );
   page.add(
     hooks.editBufferSynced.add((resetBaseline) => {
-      if (resetBaseline && !keepsWork(ui.currentSlot)) clearWork();
+      if (!resetBaseline || keepsWork(ui.currentSlot)) return;
+      clearWork();
+      if (ui.baseline !== null) resetCompare(ui.baseline);
     }),
   );
   page.add(hooks.notifyParam.add(pedalChanges));
@@ -122,8 +124,10 @@ export function wireEditor(): void {
     }),
   );
   page.add(
-    hooks.deviceReset.add(() => {
-      clearWork();
+    // A pedal that went away by itself may come back with the same sound: the history and the staging wait for
+    // the connect flow to tell (it resyncs with a reset, which clears them, when not).
+    hooks.deviceReset.add((closed) => {
+      if (!closed) clearWork();
       dropQuickPending();
       resetSender();
       disarmLearn();

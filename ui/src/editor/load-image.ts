@@ -3,7 +3,7 @@
 
 import { workingImage } from '../preset';
 import { log } from '../shell';
-import { ui } from '../state';
+import { setLibraryImage, ui } from '../state';
 import { resetCompare } from './compare';
 import { writeSound } from './image-write';
 
@@ -14,10 +14,10 @@ function refusal(what: string): string | null {
   return null;
 }
 
-// The library's Load: the image becomes the pedal's sound, `libFile` the loaded library file (null: a version
-// of a slot from the History view). A name typed for
-// the previous sound is not the loaded preset's name, so it goes. One undoable step; the baseline stays, so the
-// sound shows as unsaved against the slot.
+// The library's Load: the image becomes the pedal's sound, `libFile` the loaded library file (null: a version of
+// a slot from the History view). A name typed for the previous sound is not the loaded preset's name, so it goes.
+// One undoable step. A file's sound is stored in that file, so it shows as saved until edited (an undo back to the
+// slot's sound compares with the slot again); a version from the History view shows as unsaved against the slot.
 export async function loadImage(image: readonly number[], libFile: string | null): Promise<boolean> {
   const refused = refusal('load');
   if (refused !== null) {
@@ -25,6 +25,7 @@ export async function loadImage(image: readonly number[], libFile: string | null
     return false;
   }
   const after = { libFile, name: null };
+  if (libFile !== null) setLibraryImage(libFile, image);
   if (!(await writeSound({ image, taken: null, what: 'load', after, dropStaging: true, record: 'load' }))) return false;
   // A/B compares an edit of the loaded sound against the sound as loaded.
   if (ui.editBuffer !== null) resetCompare(workingImage(ui.editBuffer, ui.nameOverride));

@@ -8,7 +8,7 @@ import type { ParamValue } from '../params/param-def';
 import { log, reportFailure } from '../shell';
 import { ui } from '../state';
 import { currentMeta, recordBufferWrite } from './history-store';
-import { readBack, writeImage } from './image-write';
+import { failureContext, readBack, writeImage } from './image-write';
 import { QUICK_DELAY_MS, QUICK_RETRY_MS, type QuickPending, afterQuickSend, mergeQuick, quickImage } from './quick-send';
 
 let pending: QuickPending = new Map();
@@ -59,7 +59,7 @@ async function send(): Promise<void> {
     await readBack('quick fields');
   } catch (e) {
     setPending(new Map());
-    reportFailure(`edit_buffer_write (quick fields) failed: ${errorText(e)}`);
+    reportFailure(`edit_buffer_write (quick fields) failed: ${errorText(e)}`, failureContext(e));
   }
 }
 

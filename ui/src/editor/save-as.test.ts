@@ -15,6 +15,10 @@ vi.mock('../ipc', () => ({
 vi.mock('../shell', () => ({
   hooks: { slotWritten: { run: () => undefined } },
   log: () => undefined,
+  readStoredImage: () => Promise.resolve(null),
+  ensureKnown: () => Promise.resolve(true),
+  needsReadBack: () => false,
+  readBackSlot: () => Promise.resolve(false),
   reportFailure: () => undefined,
 }));
 

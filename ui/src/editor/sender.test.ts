@@ -2,7 +2,14 @@
 
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
-const core = vi.hoisted(() => ({ answers: [] as { resolve: () => void; reject: (e: Error) => void }[], sent: [] as unknown[] }));
+const core = vi.hoisted(() => ({
+  answers: [] as { resolve: () => void; reject: (e: Error) => void }[],
+  sent: [] as unknown[],
+  // What a read-back of id 17 finds on the pedal; null: the read fails too.
+  held: null as number | null,
+  // Each failure reported: whether it said the value was read back, and the edit buffer's byte by then.
+  reports: [] as { readBack: boolean | undefined; shown: number | undefined }[],
+}));
 
 vi.mock('../ipc', () => ({
   invoke: (_cmd: string, args: { params: unknown }) =>
@@ -11,7 +18,18 @@ vi.mock('../ipc', () => ({
       core.answers.push({ resolve, reject });
     }),
 }));
-vi.mock('../shell', () => ({ log: () => undefined, reportFailure: () => undefined }));
+vi.mock('../shell', async () => {
+  const { ui: state } = await import('../state');
+  return {
+    log: () => undefined,
+    ensureKnown: () => Promise.resolve(true),
+    needsReadBack: () => true,
+    readBackParams: (ids: number[]) => Promise.resolve(core.held === null ? null : ids.map((id) => ({ id, value: core.held }))),
+    reportFailure: (_text: string, context?: { readBack?: boolean }) => {
+      core.reports.push({ readBack: context?.readBack, shown: state.editBuffer?.[17] });
+    },
+  };
+});
 
 import { resetDeviceState, setEditBuffer, setEditBytes, ui } from '../state';
 import { resetSender, sendParam, senderEvents } from './sender';
@@ -36,6 +54,8 @@ describe('the parameter sender', () => {
     resetSender();
     core.answers = [];
     core.sent = [];
+    core.reports = [];
+    core.held = null;
     setEditBuffer(Array<number>(256).fill(30), true);
   });
 
@@ -56,14 +76,25 @@ describe('the parameter sender', () => {
     for (const off of offs) off();
   });
 
-  it('puts back what the pedal holds when the send failed', async () => {
-    const reverted: unknown[] = [];
-    const off = senderEvents.on('reverted', (p) => reverted.push(p));
+  // A lost answer does not tell whether the pedal took the value: what it holds is read back and shown, and only
+  // then is the failure reported.
+  it.each([
+    { name: 'the pedal took it', held: 40, shown: 40, reverted: [], readBack: true },
+    { name: 'the pedal kept its value', held: 30, shown: 30, reverted: [{ id: 17, value: 30 }], readBack: true },
+    { name: 'the read-back failed too', held: null, shown: 30, reverted: [{ id: 17, value: 30 }], readBack: false },
+  ])('after a failed send, shows what the pedal holds: $name', async ({ held, shown, reverted, readBack }) => {
+    core.held = held;
+    const seen: unknown[] = [];
+    const off = senderEvents.on('reverted', (p) => seen.push(p));
     edit(40);
     expect(ui.editBuffer?.[17]).toBe(40);
     await answer(false);
-    expect(reverted).toEqual([{ id: 17, value: 30 }]);
-    expect(ui.editBuffer?.[17]).toBe(30);
+    await vi.waitFor(() => {
+      expect(core.reports).toHaveLength(1);
+    });
+    expect(seen).toEqual(reverted);
+    expect(ui.editBuffer?.[17]).toBe(shown);
+    expect(core.reports).toEqual([{ readBack, shown }]);
     off();
   });
 });

@@ -1,12 +1,13 @@
 // Drives the parameter sender: one param_set in flight, the newest value of each id parked meanwhile. A send that
-// fails puts the control and the edit buffer back to what the pedal still holds and says so on the status line,
-// so the screen never shows a value the pedal did not take.
+// fails may still have been taken (its answer lost): the values are read back, the control and the edit buffer
+// show what the pedal holds, and then the status line says what failed. Only when that read fails too is the
+// value put back to what the pedal held before, with the state unknown.
 
 import { Emitter } from '../common/emitter';
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
 import type { ParamValue } from '../params/param-def';
-import { log, reportFailure } from '../shell';
+import { ensureKnown, log, needsReadBack, readBackParams, reportFailure } from '../shell';
 import { setEditBytes, ui } from '../state';
 import { type SentLog, rememberSent } from './echo-filter';
 import { IDLE_SENDER, type SenderState, notePedalValues, settleSend, submitParam } from './param-sender';
@@ -43,14 +44,20 @@ export function resetSender(): void {
 async function run(pairs: readonly ParamValue[]): Promise<void> {
   const mine = generation;
   noteSent(pairs);
-  let ok = true;
+  let failure: string | null = null;
+  let readBack = false;
   try {
     await invoke('param_set', { params: pairs });
   } catch (e) {
-    ok = false;
-    reportFailure(`param_set (cell) failed: ${errorText(e)}`);
+    failure = `param_set (cell) failed: ${errorText(e)}`;
+    const held = needsReadBack(failure) ? await readBackParams(pairs.map((p) => p.id)) : null;
+    if (held !== null && mine === generation) {
+      state = notePedalValues(state, held);
+      readBack = true;
+    }
   }
   if (mine !== generation) return;
+  const ok = failure === null;
   const settled = settleSend(state, ok, !ui.sampleEditing);
   state = settled.state;
   if (settled.store.length > 0) {
@@ -61,6 +68,7 @@ async function run(pairs: readonly ParamValue[]): Promise<void> {
     setEditBytes(settled.revert.map((p) => [p.id, p.value] as const));
     for (const pair of settled.revert) senderEvents.emit('reverted', pair);
   }
+  if (failure !== null) reportFailure(failure, { readBack });
   if (settled.send) void run(settled.send);
 }
 
@@ -68,6 +76,16 @@ async function run(pairs: readonly ParamValue[]): Promise<void> {
 export function sendParam(pair: ParamValue, pedalValue: number): void {
   if (ui.sampleEditing) {
     log(`param_set of id ${pair.id} not sent: the pedal is sample editing`);
+    return;
+  }
+  if (ui.stateUnknown) {
+    // The pedal is read first; the edit then goes against what it holds.
+    const mine = generation;
+    void ensureKnown().then((known) => {
+      if (mine !== generation) return;
+      if (known) sendParam(pair, ui.editBuffer?.[pair.id] ?? pedalValue);
+      else reportFailure(`param_set of id ${pair.id} not sent: the pedal's state could not be read first`);
+    });
     return;
   }
   const step = submitParam(state, pair, pedalValue);

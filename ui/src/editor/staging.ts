@@ -5,10 +5,10 @@ import { Emitter, type Unsubscribe } from '../common/emitter';
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
 import { settingsField } from '../params/settings-fields';
-import { log, reportFailure } from '../shell';
+import { log, needsReadBack, readBackParams, reportFailure } from '../shell';
 import { batch, setGlobalSetting, ui } from '../state';
 import { currentMeta, recordBufferWrite } from './history-store';
-import { readBack, writeImage } from './image-write';
+import { failureContext, readBack, writeImage } from './image-write';
 import { noteSent } from './sender';
 import { type Staging, planApply, settleApply, stageChange } from './util-staging';
 
@@ -48,7 +48,18 @@ async function applyGlobals(pairs: readonly { id: number; value: number }[]): Pr
   try {
     await invoke('param_set', { params: pairs });
   } catch (e) {
-    reportFailure(`param_set (apply) failed: ${errorText(e)}`);
+    const failure = `param_set (apply) failed: ${errorText(e)}`;
+    // Lost answers do not tell whether the pedal took them: what it holds shows, and what it took leaves the
+    // staging; the rest stays staged.
+    const held = needsReadBack(failure) ? await readBackParams(pairs.map((p) => p.id)) : null;
+    if (held !== null) {
+      batch(() => {
+        for (const { id, value } of held) setGlobalSetting(id, value);
+      });
+      const taken = pairs.filter((p) => held.some((h) => h.id === p.id && h.value === p.value));
+      setStaging(settleApply(staging, taken, true));
+    }
+    reportFailure(failure, { readBack: held !== null });
     return;
   }
   // The pedal stores global settings at once.
@@ -68,7 +79,7 @@ async function applyImage(): Promise<void> {
   try {
     held = await writeImage(plan.image, taken);
   } catch (e) {
-    reportFailure(`edit_buffer_write (apply) failed: ${errorText(e)}`);
+    reportFailure(`edit_buffer_write (apply) failed: ${errorText(e)}`, failureContext(e));
     return;
   }
   setStaging(settleApply(staging, plan.imageValues, true));

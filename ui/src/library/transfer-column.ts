@@ -11,7 +11,7 @@ import { byId } from '../dom';
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
 import { decodeName, fileNameSeed, type PresetMeta } from '../preset';
-import { log, reportFailure } from '../shell';
+import { log, needsReadBack, readBackSlot, reportFailure } from '../shell';
 import { setSlotImage, ui } from '../state';
 import { type LibraryEntry, listLibrary } from './files/library-store';
 import { readImage, slotWritten } from './slots/slot-reads';
@@ -100,16 +100,17 @@ export class TransferColumn {
       const entry = this.selection.entry();
       if (meta === null || entry === null) return;
       const op = writeOp('slot_from', entry.file_name);
-      let written = false;
+      let failure: string | null = null;
       try {
         await invoke('preset_write', { slot: meta.slot, vps: entry.vps, op });
         log(`LIBRARY ${entry.file_name} → SLOT ${meta.slot}`);
-        written = true;
       } catch (e) {
-        reportFailure(`preset_write failed: ${errorText(e)}`);
+        failure = `preset_write failed: ${errorText(e)}`;
       }
       await slotWritten(meta.slot);
-      if (written) noteSlotWrite(meta.slot, op);
+      if (failure === null) noteSlotWrite(meta.slot, op);
+      // The slot may hold the entry even so: what it holds is read back before the failure shows.
+      else reportFailure(failure, { readBack: needsReadBack(failure) && (await readBackSlot(meta.slot)) });
     });
   }
 }

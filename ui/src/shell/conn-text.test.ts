@@ -6,6 +6,7 @@ it.each([
   { key: 'conn.connected', dot: 'ok', connected: true },
   { key: 'conn.disconnected', dot: 'idle', connected: false },
   { key: 'conn.device_closed', dot: 'idle', connected: false },
+  { key: 'conn.reconnecting', dot: 'idle', connected: false },
   { key: 'conn.ejected_poweroff', dot: 'idle', connected: false },
   { key: 'conn.connect_failed', dot: 'error', connected: false },
   { key: 'conn.hid_missing', dot: 'error', connected: false },

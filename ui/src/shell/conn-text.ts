@@ -7,6 +7,7 @@ export type ConnKey =
   | 'conn.disconnected'
   | 'conn.connected'
   | 'conn.device_closed'
+  | 'conn.reconnecting'
   | 'conn.connect_failed'
   | 'conn.storage_mode'
   | 'conn.storage_switching'

@@ -15,6 +15,7 @@ const fake = vi.hoisted(() => ({
   log: [] as string[],
   storage: [] as string[],
   subscribed: [] as string[],
+  diagnosed: 0,
 }));
 
 vi.mock('../ipc', () => ({
@@ -53,6 +54,13 @@ vi.mock('./busy', () => ({
   },
 }));
 vi.mock('./confirm', () => ({ closeConfirm: () => undefined }));
+vi.mock('./diagnosis-view', () => ({
+  hideDiagnosis: () => undefined,
+  showDiagnosis: () => {
+    fake.diagnosed++;
+    return Promise.resolve();
+  },
+}));
 vi.mock('./event-log', () => ({ log: (line: string) => fake.log.push(line) }));
 vi.mock('./header-flash', () => ({ flashHeader: () => undefined }));
 vi.mock('./status-line', () => ({ reportFailure: (text: string) => fake.failures.push(text) }));
@@ -123,6 +131,7 @@ beforeEach(() => {
   vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'performance', 'Date'] });
   pedalAnswers();
   fake.calls = [];
+  fake.diagnosed = 0;
   fake.busy = [];
   fake.failures = [];
   fake.log = [];
@@ -184,6 +193,7 @@ describe('the connect flow', () => {
     expect(fake.calls.find((c) => c.cmd === 'connect')?.args).toEqual({ path: null });
     expect(ui.conn).toEqual({ key: 'conn.connect_failed', args: { err: 'failed to open device: no such device' } });
     expect(fake.failures).toEqual(['connect failed: failed to open device: no such device']);
+    expect(fake.diagnosed).toBe(1);
     expect(sent('device_info')).toBe(0);
   });
 
@@ -220,6 +230,8 @@ describe('the connect flow', () => {
     expect(sent('edit_buffer_read')).toBe(6);
     expect(ui.conn).toEqual({ key: 'conn.connect_failed', args: { err: 'vps CRC mismatch: device 0x1234, computed 0xBEEF' } });
     expect(fake.failures).toEqual(['connect failed: vps CRC mismatch: device 0x1234, computed 0xBEEF']);
+    // The pedal was found and opened: no diagnosis of a missing one.
+    expect(fake.diagnosed).toBe(0);
     expect(fake.calls.at(-1)?.cmd).toBe('disconnect');
     expect(fake.listeners.size).toBe(0);
     expect(fake.subscribed).toEqual([]);
@@ -284,8 +296,10 @@ describe('the connect flow', () => {
     expect(sent('list_hid_devices')).toBe(20);
     expect(sent('connect')).toBe(0);
     expect(ui.conn).toEqual({ key: 'conn.hid_missing' });
+    expect(ui.pedalAwaited).toBe(true);
     expect(fake.busy.at(-1)).toBeNull();
     expect(fake.failures).toHaveLength(1);
+    expect(fake.diagnosed).toBe(1);
     expect(ui.connectInProgress).toBe(false);
   });
 });
@@ -369,12 +383,14 @@ describe('events while connected', () => {
     off();
     expect(resets).toEqual([false]);
     expect(ui.conn).toEqual({ key: 'conn.disconnected' });
+    expect(ui.pedalAwaited).toBe(false);
     expect(fake.listeners.size).toBe(0);
   });
 
-  it('the device going away resets the state and says so', () => {
+  it('the device going away resets the state, says so and awaits the pedal', () => {
     fake.listeners.get('hid://disconnected')?.(null);
-    expect(ui.conn).toEqual({ key: 'conn.device_closed' });
+    expect(ui.conn).toEqual({ key: 'conn.reconnecting' });
+    expect(ui.pedalAwaited).toBe(true);
     expect(ui.editBuffer).toBeNull();
     expect(ui.globalSettings).toBeNull();
   });

@@ -18,11 +18,18 @@ import {
   setEditBuffer,
   setGlobalSettings,
   setLoadedLibraryFile,
+  setPedalAwaited,
+  setSlotImage,
+  setStateUnknown,
+  resumeWork,
   ui,
+  type WorkLeft,
+  workLeft,
 } from '../state';
 import { t } from '../strings';
 import { busyWhenSaid, hideBusy, showBusy } from './busy';
 import { closeConfirm } from './confirm';
+import { hideDiagnosis, showDiagnosis } from './diagnosis-view';
 import { log } from './event-log';
 import { flashHeader } from './header-flash';
 import { choosePedalPath, parseHidDevices } from './hid-devices';
@@ -40,9 +47,11 @@ import {
   unknownType,
 } from './records';
 import { required } from '../common/record';
+import { type Image, parsePresetRead } from '../preset';
 import { storeLastFirmware } from './settings';
 import { decodeStatus, slotFromStatus } from '../common/status-bits';
-import { reportFailure } from './status-line';
+import { reportFailure, showStatus } from './status-line';
+import { type PedalSeen, pedalReturn } from './pedal-return';
 import { leaveStorageState, enterStorageState } from './storage-state';
 import {
   countTelemFrame,
@@ -74,6 +83,9 @@ const flows = new Scope();
 const sessions = new Runs(flows);
 let session: Scope = flows;
 let switchingToStorage = false;
+// The pedal this page has open (for telling it again when it comes back), and what it left when it went away.
+let openPedal: PedalSeen = { path: null, serial: null };
+let left: { pedal: PedalSeen; work: WorkLeft } | null = null;
 
 function endSession(): void {
   sessions.stop();
@@ -83,19 +95,39 @@ function endSession(): void {
 // leaves the path as it was.
 export async function chooseDevice(): Promise<string | null> {
   try {
-    setDevicePath(choosePedalPath(required(parseHidDevices(await invoke('list_hid_devices')))));
+    const devices = required(parseHidDevices(await invoke('list_hid_devices')));
+    const path = choosePedalPath(devices);
+    setDevicePath(path);
+    openPedal = { path, serial: devices.find((d) => d.path === path)?.serial_number ?? null };
   } catch (e) {
     log(`device list failed: ${errorText(e)}`);
   }
   return ui.devicePath;
 }
 
-// Reads the edit buffer again. With `resetBaseline` the baseline follows (and the typed name, the staging and
-// the history go). Gives the failure's text, or null when the buffer was read.
+// A slot's image as the pedal stores it (what the unsaved mark compares with); null when the read failed (logged).
+export async function readStoredImage(slot: number, reason: string): Promise<Image | null> {
+  try {
+    return required(parsePresetRead(await invoke('preset_read', { slot }))).vps;
+  } catch (e) {
+    log(`preset_read ${slot} failed [${reason}]: ${errorText(e)}`);
+    return null;
+  }
+}
+
+// Reads the edit buffer again. With `resetBaseline` the current slot's stored image is read too, the typed
+// name, the staging and the history go. Gives the failure's text, or null when the buffer was read.
 export async function resync(resetBaseline: boolean, reason: string): Promise<string | null> {
   try {
     const image = required(parseImage(await invoke('edit_buffer_read')));
-    setEditBuffer(image, resetBaseline);
+    const slot = ui.currentSlot;
+    const stored = resetBaseline && slot !== null ? await readStoredImage(slot, reason) : null;
+    batch(() => {
+      if (slot !== null && stored !== null) setSlotImage(slot, stored);
+      setEditBuffer(image, resetBaseline);
+      // Everything the mark depends on was read afresh: whatever a failed write left unknown is known again.
+      if (resetBaseline && (slot === null || stored !== null)) setStateUnknown(false);
+    });
     hooks.editBufferSynced.run(resetBaseline);
     hooks.renderEditor.run();
     return null;
@@ -130,14 +162,17 @@ function applyStatusByte(state: number): void {
   }, SAMPLE_RESYNC_MS);
 }
 
-async function readStatus(): Promise<void> {
+// True when the status was read (older firmware has none: the scope frames carry it there).
+export async function readStatusNow(): Promise<boolean> {
   try {
     const status = required(parseDeviceStatus(await invoke('status_read')));
     applyStatusByte(status.state);
     const slot = slotFromStatus(status.slot);
     if (slot !== null) setCurrentSlot(slot);
+    return true;
   } catch (e) {
     log(`status_read failed (older firmware has none; the scope frames carry the status): ${errorText(e)}`);
+    return false;
   }
 }
 
@@ -202,10 +237,19 @@ function onPresetChange(payload: unknown): void {
   void resync(true, 'preset change');
 }
 
+// The pedal went away without a Disconnect: unless the storage switch asked for it (its own text stays), it is
+// looked for every 2 s (the mount poll) and connected again once it is back.
 function onDeviceClosed(): void {
   endSession();
-  // Leaving HID is what the switch into storage mode asked for: its own text stays.
-  if (!switchingToStorage) setConn({ key: 'conn.device_closed' });
+  log('device closed');
+  if (!switchingToStorage) {
+    const work = workLeft();
+    left = work === null ? null : { pedal: openPedal, work };
+    batch(() => {
+      setConn({ key: 'conn.reconnecting' });
+      setPedalAwaited(true);
+    });
+  }
   stopWatchdog();
   resetAll(true);
 }
@@ -269,6 +313,7 @@ export async function connectFlow(afterOutsideEject = false): Promise<void> {
   session = run;
   const live = (): boolean => run.live;
   const started = performance.now();
+  hideDiagnosis();
   const busy = busyWhenSaid();
   const { say } = busy;
   let fromEject = false;
@@ -288,8 +333,12 @@ export async function connectFlow(afterOutsideEject = false): Promise<void> {
       enumerationMs = performance.now() - started - ejectMs;
       if (!live()) return;
       if (!found) {
-        setConn({ key: 'conn.hid_missing' });
+        batch(() => {
+          setConn({ key: 'conn.hid_missing' });
+          setPedalAwaited(true);
+        });
         reportFailure(t('conn.hid_missing'));
+        void showDiagnosis(live);
         return;
       }
       say(t('busy.connecting'));
@@ -308,11 +357,11 @@ export async function connectFlow(afterOutsideEject = false): Promise<void> {
     setDeviceInfo(null);
     const infoAttempts = await readDeviceInfo(fromEject ? say : null, live);
     if (!live()) return;
-    await readStatus();
+    await readStatusNow();
     if (!live()) return;
 
     const syncStarted = performance.now();
-    let failure = await resync(true, 'initial sync');
+    let failure = await initialSync(live);
     for (let retry = 1; retry <= SYNC_RETRIES && ui.editBuffer === null && live(); retry++) {
       await run.wait(SYNC_RETRY_MS);
       if (!live()) return;
@@ -337,17 +386,48 @@ export async function connectFlow(afterOutsideEject = false): Promise<void> {
     await subscribe('telemetry', true);
     if (!live()) return;
     startWatchdog();
+    setPedalAwaited(false);
     hooks.readSlotNames.run();
   } catch (e) {
     if (!live()) return;
     const text = errorText(e);
+    // The failure and what to do are on screen now; Connect is the way on.
+    setPedalAwaited(false);
     if (connected) await tearDown();
     setConn({ key: 'conn.connect_failed', args: { err: text } });
     reportFailure(`connect failed: ${text}`);
+    // No pedal found, or it may not be opened: say why, where the player looks.
+    if (!connected) void showDiagnosis(live);
   } finally {
     setConnectInProgress(false);
     busy.end();
   }
+}
+
+const DROPPED_WHY = { 'other pedal': 'conn.work_dropped.other', 'sound changed': 'conn.work_dropped.changed' } as const;
+
+// The first read of the edit buffer. After the pedal went away by itself, the same pedal with the same sound
+// resumes the work left (history, A/B, staging and typed name stay; the stored image is read again); anything else
+// starts afresh and the status line says what was dropped and why.
+async function initialSync(live: () => boolean): Promise<string | null> {
+  const away = left;
+  left = null;
+  if (away === null) return resync(true, 'initial sync');
+  const failure = await resync(false, 'initial sync');
+  if (failure !== null || ui.editBuffer === null || !live()) return failure;
+  const back = pedalReturn(away.pedal, away.work.editBuffer, openPedal, ui.editBuffer);
+  if (back.keep) {
+    resumeWork(away.work);
+    const slot = ui.currentSlot;
+    const stored = slot === null ? null : await readStoredImage(slot, 'the pedal is back');
+    if (slot !== null && stored !== null && live()) setSlotImage(slot, stored);
+    log('the same pedal is back with the same sound: the edit history stays');
+    hooks.renderEditor.run();
+    return null;
+  }
+  log(`the pedal is back, but ${back.why === 'other pedal' ? 'it is another pedal' : 'its sound changed'}: starting afresh`);
+  showStatus(t(DROPPED_WHY[back.why]), 'error');
+  return resync(true, 'initial sync');
 }
 
 // A link that connected but could not be used is closed again, so Connect starts afresh.
@@ -360,6 +440,7 @@ async function tearDown(): Promise<void> {
 
 export async function disconnectFlow(): Promise<void> {
   endSession();
+  left = null;
   stopWatchdog();
   await subscribe('scope', false, false);
   await subscribe('telemetry', false, false);
@@ -368,7 +449,10 @@ export async function disconnectFlow(): Promise<void> {
   } catch (e) {
     reportFailure(`disconnect failed: ${errorText(e)}`);
   }
-  setConn({ key: 'conn.disconnected' });
+  batch(() => {
+    setConn({ key: 'conn.disconnected' });
+    setPedalAwaited(false);
+  });
   resetAll(false);
 }
 

@@ -5,7 +5,7 @@ import { frame } from './frame';
 import { byId } from '../dom';
 import { oledCssColor } from '../common/oled-color';
 import { slotNumber } from '../common/slots';
-import { decodeName, isUnsaved, presetColor } from '../preset';
+import { decodeName, presetColor } from '../preset';
 import { type UiState, onUiChange, setNameOverride, ui } from '../state';
 import { t } from '../strings';
 import { connLook } from './conn-text';
@@ -86,7 +86,7 @@ function refreshSound(s: UiState): void {
     setText(slot, s.currentSlot === null ? '—' : slotNumber(s.currentSlot));
     slot.title = t('hdr.slot.title');
   }
-  el.dirty().hidden = !isUnsaved(s.editBuffer, s.nameOverride, s.baseline);
+  el.dirty().hidden = !s.unsaved;
   save.disabled = (s.loadedLibraryFile === null && s.currentSlot === null) || s.sampleEditing;
   save.title = s.loadedLibraryFile !== null
     ? t('hdr.overwrite.lib.title', { file: s.loadedLibraryFile })

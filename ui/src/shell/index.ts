@@ -3,7 +3,7 @@ import './shell.css';
 export { holdBackground } from './background';
 export { type BusyHold, hideBusy, isBusyVisible, showBusy, updateBusyProgress } from './busy';
 export { closeConfirm, isConfirmOpen, openConfirm } from './confirm';
-export { connectFlow, ejectAndConnect, resetAll, resync } from './connection';
+export { connectFlow, ejectAndConnect, readStoredImage, resetAll, resync } from './connection';
 export type { ConnKey, ConnText } from './conn-text';
 export { editorView } from './editor-view';
 export { log } from './event-log';
@@ -18,6 +18,15 @@ export { lastFirmware, readSetting, writeSetting } from './settings';
 export { afterFirmwareEject, duringFirmwareEject } from './storage-state';
 export { decodeStatus, NO_STATUS, type StatusBits } from '../common/status-bits';
 export { reportFailure, showAction, showStatus } from './status-line';
+export {
+  ensureKnown,
+  needsReadBack,
+  readBackBankTable,
+  readBackEditBuffer,
+  readBackParams,
+  readBackSlot,
+  readBackStatus,
+} from './read-back';
 export { setConnText } from './conn-text';
 export { pauseStreams } from './streams';
 

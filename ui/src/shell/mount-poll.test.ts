@@ -49,7 +49,7 @@ vi.mock('./storage-state', async () => {
   };
 });
 
-import { setConn, setConnectInProgress, setMountedDrive, ui } from '../state';
+import { setConnectInProgress, setMountedDrive, setPedalAwaited, ui } from '../state';
 import { startMountPoll } from './mount-poll';
 
 const drive = { bsd: 'disk4', mount: '/Volumes/VORLANE' };
@@ -132,7 +132,7 @@ it('after a pedal that did not come back, connects once it is listed on HID agai
   await vi.advanceTimersByTimeAsync(0);
   expect(fake.seen).toEqual([]);
 
-  setConn({ key: 'conn.hid_missing' });
+  setPedalAwaited(true);
   await vi.advanceTimersByTimeAsync(2000);
   expect(fake.seen).toEqual(['look for the pedal']);
 
@@ -140,5 +140,5 @@ it('after a pedal that did not come back, connects once it is listed on HID agai
   fake.pedal = 'pedal';
   await vi.advanceTimersByTimeAsync(2000);
   expect(fake.seen).toEqual(['look for the pedal', 'log the pedal is back on USB: connecting', 'connect']);
-  setConn({ key: 'conn.disconnected' });
+  setPedalAwaited(false);
 });

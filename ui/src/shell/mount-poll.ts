@@ -1,7 +1,8 @@
 // From start-up the drive's state is asked for every 2 s: a mount enters the storage state, and a drive that
 // went away from outside (ejected in the file manager) leads back to the connect flow. The FIRMWARE page's own
-// Eject is no eject from outside: the interface stays disconnected after it. After a pedal that did not come
-// back from an eject, the poll also looks for it on HID, as the text shown then promises.
+// Eject is no eject from outside: the interface stays disconnected after it. While the pedal is awaited (it went
+// away without the user's Disconnect, or did not come back from an eject), the poll also looks for it on HID and
+// connects once it is listed: one way back for a pulled cable and for a restart that took long.
 
 import { frame } from './frame';
 import { invoke } from '../ipc';
@@ -16,7 +17,7 @@ const POLL_MS = 2000;
 let asking = false;
 // Read afresh after each wait: a connect may have begun meanwhile.
 const connecting = (): boolean => ui.connectInProgress;
-const pedalMissing = (): boolean => ui.conn.key === 'conn.hid_missing';
+const pedalMissing = (): boolean => ui.pedalAwaited;
 
 async function poll(): Promise<void> {
   const mark = firmwareEjectMark();

@@ -13,7 +13,7 @@ import { writeOp } from '../../common/write-op';
 import { byId } from '../../dom';
 import { errorText } from '../../error-text';
 import { invoke } from '../../ipc';
-import { holdBackground, leaveSound, log, reportFailure, showStatus } from '../../shell';
+import { holdBackground, leaveSound, log, needsReadBack, readBackSlot, reportFailure, showStatus } from '../../shell';
 import { t } from '../../strings';
 import { RowList } from '../row-list';
 import { slotWritten } from '../slots/slot-reads';
@@ -160,17 +160,18 @@ export class RestoreDialog {
     if (!row || !image) return Promise.resolve();
     return this.writing(async () => {
       const op = writeOp('restore', this.dirName);
-      let written = false;
+      let failure: string | null = null;
       try {
         await invoke('preset_write', { slot: row.slot, vps: image, op });
         log(`RESTORE ${this.dirName} slot ${row.slot}`);
         setText(el.status(), shownText(restoredOne(row)));
-        written = true;
       } catch (e) {
-        reportFailure(`restore of slot ${row.slot} failed: ${errorText(e)}`);
+        failure = `restore of slot ${row.slot} failed: ${errorText(e)}`;
       }
       await slotWritten(row.slot);
-      if (written) noteSlotWrite(row.slot, op);
+      if (failure === null) noteSlotWrite(row.slot, op);
+      // The slot may hold the image even so: what it holds is read back before the failure shows.
+      else reportFailure(failure, { readBack: needsReadBack(failure) && (await readBackSlot(row.slot)) });
     });
   }
 

@@ -1,7 +1,7 @@
 // The sound being edited and the library: "＋ Save current" (also the picker's "Save to Library"), overwriting
 // the library file it was loaded from (the header's Overwrite, the picker's), and Load of a library entry into
-// it (the pane's Load, a double-click, Enter; the sound then shows as unsaved against the pedal's slot until it
-// is saved, and one undo step takes it back). All refuse while the pedal is sample editing: its edit buffer then
+// it (the pane's Load, a double-click, Enter; the sound then compares with that file, and one undo step takes
+// it back). All refuse while the pedal is sample editing: its edit buffer then
 // holds the sampler's patch, not the sound.
 
 import { writeOp } from '../../common/write-op';

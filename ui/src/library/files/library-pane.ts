@@ -11,7 +11,7 @@ import { invoke } from '../../ipc';
 import { decodeName, fileNameSeed } from '../../preset';
 import { log, reportFailure } from '../../shell';
 import { filterNameInput } from '../../common/name-filter';
-import { setLoadedLibraryFile, ui } from '../../state';
+import { setLibraryImage, setLoadedLibraryFile, ui } from '../../state';
 import { t } from '../../strings';
 import { RowList } from '../row-list';
 import { libraryRowElement } from '../row-parts';
@@ -143,6 +143,8 @@ export class LibraryPane {
     try {
       const renamed = await invoke('library_rename', { fileName: entry.file_name, vps: call.vps, name: call.name });
       const path = required(pathFrom('library_rename', renamed));
+      // The file now holds the renamed image: the unsaved mark compares the sound with that.
+      setLibraryImage(fileNameOf(path), call.vps);
       if (ui.loadedLibraryFile === entry.file_name) setLoadedLibraryFile(fileNameOf(path));
       log(`LIBRARY RENAME ${entry.file_name} → ${fileNameOf(path)}`);
     } catch (e) {

@@ -1,7 +1,6 @@
 // The sync mark of each device slot against the library, as a badge.
 
 import { keyed } from '../../common/text';
-import { isUnsaved } from '../../preset';
 import { ui } from '../../state';
 import type { LibraryEntry } from '../files/library-store';
 import type { Badge } from './slot-row';
@@ -19,7 +18,7 @@ const BADGES: Readonly<Record<SyncStatus, Badge | null>> = {
 // loaded: then the slot itself was not edited).
 export function editedSlot(): number | null {
   if (ui.editBuffer === null || ui.loadedLibraryFile !== null) return null;
-  return isUnsaved(ui.editBuffer, ui.nameOverride, ui.baseline) ? ui.currentSlot : null;
+  return ui.unsaved ? ui.currentSlot : null;
 }
 
 export interface SyncMark {
