@@ -38,6 +38,7 @@ import { applyStrings } from './strings';
 import { wireBanks } from './banks';
 import { wireLibraryPage } from './library';
 import { wireEditor } from './editor';
+import { wireExplorePanel } from './explore';
 import { wireDrop } from './drop';
 import { wireStoragePages } from './storage';
 import { wireUpdate } from './update';
@@ -88,6 +89,7 @@ click('storage-done', () => void ejectAndConnect());
 click('editor-eject-connect', () => void ejectAndConnect());
 wireKeyboard();
 wireEditor();
+wireExplorePanel();
 
 wireEditorNotes();
 wireLater(wireBanks);
