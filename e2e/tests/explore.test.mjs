@@ -17,6 +17,8 @@ let page;
 let explore;
 // The sound recalled from the slot: A of the compare.
 let recalled;
+// The slot as it was before the explorer ran.
+let stored;
 // param_set requests sent and not answered yet, and the most there ever were at once.
 const inFlight = new Set();
 let mostInFlight = 0;
@@ -51,6 +53,7 @@ before(async () => {
   await waitText(page, 'hdr-slot', String(SLOT).padStart(3, '0'));
   await page.waitForFunction(() => document.getElementById('editor')?.dataset.view === 'normal', null, { timeout: WAIT_MS });
   recalled = await pedalImage();
+  stored = await slotImage();
   await page.click('#explore-open');
   await page.locator('#explore-panel').waitFor({ state: 'visible', timeout: WAIT_MS });
 });
@@ -61,6 +64,7 @@ after(async () => {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const pedalImage = () => session.bridge.call('edit_buffer_read');
+const slotImage = async () => (await session.bridge.call('preset_read', { slot: SLOT })).vps;
 
 // Waits until the pedal's edit buffer is `image`.
 async function pedalBecomes(image, what) {
@@ -181,4 +185,20 @@ test('a morph drag between A and B ends on the pedal, one param_set in flight at
   // The drag is one undo step: undo brings B back whole.
   await page.locator('#edit-undo:not([disabled])').click();
   await pedalBecomes(b, 'B after undoing the morph');
+});
+
+test('nothing went to the slot; saving the sound starts the explorer over', async () => {
+  assert.deepEqual(await slotImage(), stored);
+  assert.notEqual(await page.locator('#explore-round').textContent(), '');
+  await page.click('#hdr-save');
+  await page.locator('#confirm-modal').waitFor({ state: 'visible', timeout: WAIT_MS });
+  await page.click('#confirm-ok');
+  await page.locator('#hdr-dirty').waitFor({ state: 'hidden', timeout: WAIT_MS });
+  await waitText(page, 'explore-round', '');
+  assert.equal(await page.locator('#explore-var-0').isDisabled(), true);
+  assert.equal(await page.locator('.explore-lock[aria-pressed="true"]').count(), 0);
+  // Closing takes the lock icons off the cards.
+  await page.click('#explore-close');
+  assert.equal(await page.locator('.explore-lock').count(), 0);
+  assert.equal(await page.locator('#explore-panel').isHidden(), true);
 });

@@ -213,6 +213,11 @@ function runPanel(scope: Scope, root: HTMLElement, close: () => void): void {
     setText(view.share.value, t('explore.percent', { n: view.share.input.value }));
     setText(view.strength.value, t('explore.percent', { n: view.strength.input.value }));
     const ends = panel.ends ?? compareEnds();
+    // Until the first morph the slider stands where the pedal is: on B while the edit plays, else on A.
+    if (panel.ends === null) {
+      const now = playing();
+      view.morph.input.value = ends !== null && now !== null && sameSound(now, ends.b) ? '100' : '0';
+    }
     view.morph.input.disabled = ends === null || (!canWrite() && !morph.dragging);
     view.morph.root.title = t(ends === null ? 'explore.morph.off' : 'explore.morph.title');
     setText(view.morph.value, t('explore.percent', { n: view.morph.input.value }));
@@ -337,8 +342,5 @@ function runPanel(scope: Scope, root: HTMLElement, close: () => void): void {
       render();
     }),
   );
-  const working = playing();
-  const ends = compareEnds();
-  view.morph.input.value = ends !== null && working !== null && sameSound(working, ends.b) ? '100' : '0';
   render();
 }
