@@ -9,7 +9,7 @@ import { shownText } from '../common/text';
 import { byId } from '../dom';
 import { compareEnds, writeSound } from '../editor';
 import { type Image, workingImage } from '../preset';
-import { log } from '../shell';
+import { isBusyVisible, log } from '../shell';
 import { type UiState, onUiChange, ui } from '../state';
 import { type StringKey, t } from '../strings';
 import { type Trail, currentRound, keptSounds, nextRound, roundText, startTrail, stepBack, toggleKept } from './breed';
@@ -128,9 +128,17 @@ function setText(node: HTMLElement, text: string): void {
 
 const TEXT_INPUTS = new Set(['text', 'search', 'number']);
 
-function typingInField(target: EventTarget | null): boolean {
+// Keys 1-4 are the variations' unless the key is someone else's: text typed into a field, a list picked by
+// typing, a dialog or the busy overlay in front of the page.
+function keyIsTaken(e: KeyboardEvent): boolean {
+  const target = e.target;
+  if (e.defaultPrevented || document.querySelector('.modal:not([hidden])') !== null || isBusyVisible()) return true;
   if (target instanceof HTMLInputElement) return TEXT_INPUTS.has(target.type);
-  return target instanceof HTMLTextAreaElement || (target instanceof HTMLElement && target.isContentEditable);
+  return (
+    target instanceof HTMLTextAreaElement ||
+    target instanceof HTMLSelectElement ||
+    (target instanceof HTMLElement && target.isContentEditable)
+  );
 }
 
 function playing(): number[] | null {
@@ -323,7 +331,7 @@ function runPanel(scope: Scope, root: HTMLElement, close: () => void): void {
     });
   });
   scope.listen(document, 'keydown', (e) => {
-    if (ui.page !== 'edit' || e.ctrlKey || e.metaKey || e.altKey || e.repeat || typingInField(e.target)) return;
+    if (ui.page !== 'edit' || e.ctrlKey || e.metaKey || e.altKey || e.repeat || keyIsTaken(e)) return;
     const n = Number(e.key);
     if (Number.isInteger(n) && n >= 1 && n <= VARIATION_COUNT) {
       e.preventDefault();
