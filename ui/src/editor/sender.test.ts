@@ -14,7 +14,7 @@ vi.mock('../ipc', () => ({
 vi.mock('../shell', () => ({ log: () => undefined, reportFailure: () => undefined }));
 
 import { resetDeviceState, setEditBuffer, setEditBytes, ui } from '../state';
-import { resetSender, sendParam, senderEvents } from './sender';
+import { resetSender, sendParam, senderEvents, senderIdle } from './sender';
 
 // As a control does: the edit buffer takes the value, then it is sent.
 function edit(value: number): void {
@@ -64,6 +64,22 @@ describe('the parameter sender', () => {
     await answer(false);
     expect(reverted).toEqual([{ id: 17, value: 30 }]);
     expect(ui.editBuffer?.[17]).toBe(30);
+    off();
+  });
+
+  it('says it is idle only once the parked values went too, whether the sends took or failed', async () => {
+    let idle = 0;
+    const off = senderEvents.on('idle', () => idle++);
+    expect(senderIdle()).toBe(true);
+    edit(40);
+    edit(50);
+    expect(senderIdle()).toBe(false);
+    await answer(false);
+    expect(idle).toBe(0);
+    expect(senderIdle()).toBe(false);
+    await answer(true);
+    expect(idle).toBe(1);
+    expect(senderIdle()).toBe(true);
     off();
   });
 });
