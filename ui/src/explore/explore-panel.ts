@@ -258,7 +258,7 @@ function runPanel(scope: Scope, root: HTMLElement, close: () => void): void {
     const settings = settingsFromSliders(Number(view.share.input.value), Number(view.strength.input.value));
     const seed = freshSeed();
     panel.trail = startTrail(base, seed, settings, panel.locked);
-    log(`explore: round 1 from seed ${shownText(roundText(currentRound(panel.trail)))}`);
+    log(`explore: ${shownText(roundText(currentRound(panel.trail)))}`);
     render();
   }
 
@@ -292,8 +292,9 @@ function runPanel(scope: Scope, root: HTMLElement, close: () => void): void {
     const base = currentRound(trail).base;
     const mine = panel;
     const now = playing();
-    if (now !== null && sameSound(now, base) && trail.at === 0) return;
-    if ((await write(base, 'explore back')) && scope.live && mine === panel && panel.trail === trail) {
+    // Already there: only the trail steps back.
+    const there = now !== null && sameSound(now, base);
+    if ((there || (await write(base, 'explore back'))) && scope.live && mine === panel && panel.trail === trail) {
       panel.trail = stepBack(trail);
       render();
     }
