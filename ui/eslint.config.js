@@ -2,7 +2,7 @@ import js from '@eslint/js';
 import { defineConfig } from 'eslint/config';
 import tseslint from 'typescript-eslint';
 
-const ROOMS = ['shell', 'editor', 'mirror', 'monitors', 'library', 'banks', 'storage', 'drop', 'update', 'history'];
+const ROOMS = ['shell', 'editor', 'mirror', 'monitors', 'library', 'banks', 'storage', 'drop', 'update', 'history', 'explore'];
 
 function roomImportRules() {
   const inner = (room) => ({

@@ -40,6 +40,7 @@ import { wireBanks } from './banks';
 import { wireHistory } from './history';
 import { guardFirmware, wireLibraryPage } from './library';
 import { wireEditor } from './editor';
+import { wireExplorePanel } from './explore';
 import { wireDrop } from './drop';
 import { wireStoragePages } from './storage';
 import { wireUpdate } from './update';
@@ -90,6 +91,7 @@ click('storage-done', () => void ejectAndConnect());
 click('editor-eject-connect', () => void ejectAndConnect());
 wireKeyboard();
 wireEditor();
+wireExplorePanel();
 
 wireEditorNotes();
 wireLater(wireBanks);

@@ -54,10 +54,19 @@ function cardPicture(card: Card): HTMLElement | null {
   return figure;
 }
 
+// The cards' titles and the matrix caption, by the card's title: where the explorer puts its lock icons.
+const titles = new Map<string, HTMLElement>();
+
+export function cardTitle(card: string): HTMLElement | undefined {
+  return titles.get(card);
+}
+
 function buildCard(card: Card, scope: Scope): HTMLElement {
   const section = el('section', 'card');
   section.dataset.card = card.title;
-  section.append(el('h4', 'card-title', card.title));
+  const title = el('h4', 'card-title', card.title);
+  titles.set(card.title, title);
+  section.append(title);
   const controls = el('div', 'card-controls');
   for (const row of cardRows(card)) {
     const line = el('div', 'control-row');
@@ -97,7 +106,9 @@ export function matrixColumnCells(n: number): readonly HTMLElement[] {
 export function buildMatrix(wrap: HTMLElement, scope: Scope): void {
   const table = el('table', 'matrix');
   table.id = 'mod-matrix';
-  table.append(el('caption', 'matrix-caption', MATRIX_CAPTION));
+  const matrixCaption = el('caption', 'matrix-caption', MATRIX_CAPTION);
+  titles.set(MATRIX_CAPTION, matrixCaption);
+  table.append(matrixCaption);
   const head = el('tr', 'matrix-head');
   head.append(el('th', 'matrix-corner'));
   const pictures = el('tr', 'matrix-pictures');

@@ -43,6 +43,15 @@ export function refreshCompare(): void {
   if (state.textContent !== text) state.textContent = text;
 }
 
+// The two sounds of the compare, for the explorer's morph: A the reference, B the edit (the one put aside while A
+// plays). null until there is an edit that differs from A.
+export function compareEnds(): { a: number[]; b: number[] } | null {
+  const image = working();
+  if (compare === null || image === null) return null;
+  const b = showsReference(compare, image) ? compare.edited : image;
+  return b === null ? null : { a: [...compare.reference], b: [...b] };
+}
+
 export async function swapCompare(): Promise<void> {
   if (ui.sampleEditing) {
     log('A/B compare refused: the pedal is sample editing');

@@ -9,8 +9,9 @@ export interface BufferMeta {
   readonly name: string | null;
 }
 
-// "compare" is the A/B swap; the others are the whole-image writes of the editor and the library.
-export type BufferLabel = 'quick' | 'apply' | 'load' | 'default' | 'compare';
+// "compare" is the A/B swap; "explore" a variation heard or a round's start put back, "morph" the end of a drag
+// between A and B; the others are the whole-image writes of the editor and the library.
+export type BufferLabel = 'quick' | 'apply' | 'load' | 'default' | 'compare' | 'explore' | 'morph';
 
 export interface ParamEntry {
   readonly kind: 'param';

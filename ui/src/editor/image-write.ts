@@ -89,12 +89,15 @@ export interface SoundWrite {
   readonly dropStaging: boolean;
   // The undo step this write is; null when it is none (an undo itself, an audition's write-back).
   readonly record: BufferLabel | null;
+  // Where the undo step starts when the pedal already moved towards the image live (a morph drag): the edit
+  // buffer before that; absent, the edit buffer as the write begins.
+  readonly from?: Image;
 }
 
 // Writes the image, then marks the buffer as the interface's, names its file, records the step and reads the
 // buffer back. False when the write failed (reported on the status line); nothing else changed then.
 export async function writeSound(w: SoundWrite): Promise<boolean> {
-  const before = ui.editBuffer;
+  const before = w.from ?? ui.editBuffer;
   const metaBefore = currentMeta();
   let held = before;
   if (w.image !== null) {

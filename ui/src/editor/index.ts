@@ -28,6 +28,12 @@ import { requestUndo } from './undo-runner';
 
 export { loadImage, writeBackSnapshot } from './load-image';
 export { saveAs } from './save-as';
+// For the sound explorer: the card titles its locks sit on, the compare's two sounds, the whole-sound write and
+// the live parameter sender.
+export { cardTitle } from './cards';
+export { compareEnds } from './compare';
+export { writeSound } from './image-write';
+export { sendParam, senderEvents, senderIdle } from './sender';
 export { saveIntoSlot } from './save-slot';
 // For the library and banks pages: the hook run after the editor wrote a slot (with the slot's record read
 // again), and the check an audition adds itself to (a queued undo or redo does nothing while it says yes).

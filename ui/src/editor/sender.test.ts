@@ -32,7 +32,7 @@ vi.mock('../shell', async () => {
 });
 
 import { resetDeviceState, setEditBuffer, setEditBytes, ui } from '../state';
-import { resetSender, sendParam, senderEvents } from './sender';
+import { resetSender, sendParam, senderEvents, senderIdle } from './sender';
 
 // As a control does: the edit buffer takes the value, then it is sent.
 function edit(value: number): void {
@@ -95,6 +95,22 @@ describe('the parameter sender', () => {
     expect(seen).toEqual(reverted);
     expect(ui.editBuffer?.[17]).toBe(shown);
     expect(core.reports).toEqual([{ readBack, shown }]);
+    off();
+  });
+
+  it('says it is idle only once the parked values went too, whether the sends took or failed', async () => {
+    let idle = 0;
+    const off = senderEvents.on('idle', () => idle++);
+    expect(senderIdle()).toBe(true);
+    edit(40);
+    edit(50);
+    expect(senderIdle()).toBe(false);
+    await answer(false);
+    expect(idle).toBe(0);
+    expect(senderIdle()).toBe(false);
+    await answer(true);
+    expect(idle).toBe(1);
+    expect(senderIdle()).toBe(true);
     off();
   });
 });

@@ -18,8 +18,12 @@ let sent: SentLog = new Map();
 let generation = 0;
 
 // `reverted`: a value put back after a failed send. `stored`: values the pedal confirmed, now in the edit buffer,
-// which the controls must show (a late notice may have moved one meanwhile).
-export const senderEvents = new Emitter<{ reverted: [pair: ParamValue]; stored: [pairs: readonly ParamValue[]] }>();
+// which the controls must show (a late notice may have moved one meanwhile). `idle`: nothing in flight or parked.
+export const senderEvents = new Emitter<{ reverted: [pair: ParamValue]; stored: [pairs: readonly ParamValue[]]; idle: [] }>();
+
+export function senderIdle(): boolean {
+  return state.inFlight === null && state.parked.length === 0;
+}
 
 export function sentValues(): SentLog {
   return sent;
@@ -39,6 +43,7 @@ export function resetSender(): void {
   generation++;
   state = IDLE_SENDER;
   sent = new Map();
+  senderEvents.emit('idle');
 }
 
 async function run(pairs: readonly ParamValue[]): Promise<void> {
@@ -70,6 +75,7 @@ async function run(pairs: readonly ParamValue[]): Promise<void> {
   }
   if (failure !== null) reportFailure(failure, { readBack });
   if (settled.send) void run(settled.send);
+  else senderEvents.emit('idle');
 }
 
 // A new value for the pedal. `pedalValue`: what the pedal held before this edit (the edit buffer's byte).
