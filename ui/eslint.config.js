@@ -2,7 +2,7 @@ import js from '@eslint/js';
 import { defineConfig } from 'eslint/config';
 import tseslint from 'typescript-eslint';
 
-const ROOMS = ['shell', 'editor', 'mirror', 'monitors', 'library', 'banks', 'storage', 'drop', 'update'];
+const ROOMS = ['shell', 'editor', 'mirror', 'monitors', 'library', 'banks', 'storage', 'drop', 'update', 'compare'];
 
 function roomImportRules() {
   const inner = (room) => ({

@@ -41,6 +41,7 @@ import { wireEditor } from './editor';
 import { wireDrop } from './drop';
 import { wireStoragePages } from './storage';
 import { wireUpdate } from './update';
+import { wireCompare } from './compare';
 
 function click(id: string, action: () => void): void {
   frame.listen(byId(id, HTMLButtonElement), 'click', action);
@@ -92,6 +93,7 @@ wireEditor();
 wireEditorNotes();
 wireLater(wireBanks);
 wireHeader();
+wireCompare();
 switchPage('edit');
 wireTabs();
 wireLater(wireLibraryPage);

@@ -14,10 +14,11 @@ function refusal(what: string): string | null {
   return null;
 }
 
-// The library's Load: the image becomes the pedal's sound, `libFile` the loaded library file. A name typed for
+// The library's Load (and a compared sound heard): the image becomes the pedal's sound, `libFile` the loaded
+// library file (none for a slot's sound). A name typed for
 // the previous sound is not the loaded preset's name, so it goes. One undoable step; the baseline stays, so the
 // sound shows as unsaved against the slot.
-export async function loadImage(image: readonly number[], libFile: string): Promise<boolean> {
+export async function loadImage(image: readonly number[], libFile: string | null): Promise<boolean> {
   const refused = refusal('load');
   if (refused !== null) {
     log(refused);

@@ -1,0 +1,12 @@
+// Comparing sounds: the difference dialog and its entry points. Other rooms open the dialog with two sides.
+
+import './compare.css';
+import { frame } from '../shell';
+import { wireChangesButton } from './changes-button';
+
+export { closeDiff, isDiffOpen, openDiff } from './diff-dialog';
+export { type DiffSide, editedSide, fileSide, namedSide, slotSide, storedSide } from './diff-side';
+
+export function wireCompare(): void {
+  wireChangesButton(frame);
+}
