@@ -104,6 +104,12 @@ test('"Hear" plays either side on the pedal, one undo step each, and the dialog 
   assert.equal(await page.locator('#diff-modal').isVisible(), true);
   await page.click('#diff-close');
   await waitShown(page, 'diff-modal', false);
+  // Each hearing is one step: undo goes back to the side heard before, redo forth again.
+  await page.click('#edit-undo');
+  await until(() => shown(SENS), (v) => v === before_[SENS].value, 'the undo of the last hearing');
+  await page.click('#edit-redo');
+  await until(() => shown(SENS), (v) => v === after_[SENS].value, 'its redo');
+  assert.equal(await shown(COMP), after_[COMP].value);
 });
 
 test('"Take this" on the edit writes it into the slot after a confirmation, with a restore point', async () => {
@@ -129,5 +135,66 @@ test('"Take this" on the edit writes it into the slot after a confirmation, with
   assert.equal(slot.vps[SENS], after_[SENS].value);
   assert.equal(slot.vps[COMP], after_[COMP].value);
   await waitShown(page, 'hdr-changes', false);
+  assert.deepEqual(page.errors, []);
+});
+
+test('A/B\'s "Show differences" lists A against B, also while A plays', async () => {
+  assert.equal(await page.locator('#edit-compare-diff').isDisabled(), true);
+  const a = await valueText(SENS);
+  await turn(SENS, after_[SENS].value === 10 ? 11 : 10);
+  const b = await valueText(SENS);
+  await page.click('#edit-compare');
+  await until(() => shown(SENS), (v) => v === after_[SENS].value, 'A playing');
+  await page.click('#edit-compare-diff');
+  await waitShown(page, 'diff-modal');
+  const listed = await rows();
+  assert.deepEqual(listed.map((row) => [row.id, ...row.cells.slice(1)]), [[SENS, a, b]]);
+  assert.equal(await page.locator('#diff-head .diff-take').count(), 0);
+  await page.click('#diff-close');
+  await waitShown(page, 'diff-modal', false);
+  assert.deepEqual(page.errors, []);
+});
+
+test('LIBRARY: Compare of a slot the pedal changed with its copy in the library, and "Take this" of the file', async () => {
+  const slot = 2;
+  await page.click('#nav-library');
+  await waitText(page, 'slots-status', '128 slots', 90_000);
+  const slotRow = page.locator(`#slot-list [data-key="${slot}"]`);
+  await slotRow.click();
+  await page.click('#xfer-to-lib');
+  await waitText(page, 'lib-status', '1 items');
+  const file = (await session.bridge.call('library_list'))[0].file_name;
+
+  // The pedal's copy changes: a knob turned on the pedal, then saved over the slot.
+  await page.click('#nav-edit');
+  await session.bridge.op('sim.recall', { slot });
+  await waitText(page, 'hdr-slot', String(slot).padStart(3, '0'));
+  const kept = await valueText(COMP);
+  await turn(COMP, ((await shown(COMP)) + 17) % 128);
+  const changed = await valueText(COMP);
+  await page.click('#hdr-save');
+  await page.click('#confirm-ok');
+  await waitShown(page, 'hdr-dirty', false);
+
+  await page.click('#nav-library');
+  await slotRow.click();
+  await page.locator('#lib-list .row').first().click();
+  await page.click('#xfer-compare');
+  await waitShown(page, 'diff-modal');
+  assert.deepEqual(
+    (await rows()).map((row) => [row.id, ...row.cells.slice(1)]),
+    [[COMP, changed, kept]],
+  );
+  assert.deepEqual(await page.locator('#diff-head .diff-source').allTextContents(), [`slot ${String(slot).padStart(3, '0')}`, file]);
+
+  const points = async () => (await session.bridge.call('history_list', { target: `slot:${slot}` })).length;
+  const before = await points();
+  await page.locator('#diff-head .diff-side').nth(1).locator('.diff-take').click();
+  await waitText(page, 'confirm-msg', `Write this sound over slot ${String(slot).padStart(3, '0')}? A restore point of what it holds now is kept.`);
+  await page.click('#confirm-ok');
+  await waitShown(page, 'diff-modal', false);
+  await until(points, (n) => n === before + 1, 'a restore point of the slot');
+  const fileImage = (await session.bridge.call('library_list'))[0].vps;
+  assert.deepEqual((await session.bridge.call('preset_read', { slot })).vps, fileImage);
   assert.deepEqual(page.errors, []);
 });

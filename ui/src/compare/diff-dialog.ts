@@ -6,7 +6,7 @@ import { chip, element } from '../common/elements';
 import { Scope } from '../common/scope';
 import { setText, shownText } from '../common/text';
 import { byId } from '../dom';
-import { loadImage, saveIntoSlot } from '../editor';
+import { hearImage, saveIntoSlot } from '../editor';
 import { errorText } from '../error-text';
 import { invoke } from '../ipc';
 import { decodeName, listName, presetColor } from '../preset';
@@ -136,7 +136,7 @@ function drawRows(diff: SoundDiff): void {
 
 // Plays the side on the pedal as an unsaved sound: one undo step, so the player can go back and forth.
 async function hearSide(side: DiffSide): Promise<void> {
-  if (await loadImage(side.image, side.hearFile)) {
+  if (await hearImage(side.image, side.hearFile)) {
     log(`COMPARE hear ${shownText(side.source)}`);
     setText(byId('diff-status', HTMLParagraphElement), t('diff.hearing', { source: shownText(side.source) }));
   }

@@ -2,11 +2,11 @@
 
 import './compare.css';
 import { frame } from '../shell';
-import { wireChangesButton } from './changes-button';
+import { wireEditEntries } from './edit-entries';
 
 export { closeDiff, isDiffOpen, openDiff } from './diff-dialog';
 export { type DiffSide, editedSide, fileSide, namedSide, slotSide, storedSide } from './diff-side';
 
 export function wireCompare(): void {
-  wireChangesButton(frame);
+  wireEditEntries(frame);
 }

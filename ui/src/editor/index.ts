@@ -23,7 +23,8 @@ import { buildSettings, refreshLearnButtons, refreshSettingsChrome } from './set
 import { discardStaging, onStagingChange } from './staging';
 import { requestUndo } from './undo-runner';
 
-export { loadImage, writeBackSnapshot } from './load-image';
+export { compareSides } from './compare';
+export { hearImage, loadImage, writeBackSnapshot } from './load-image';
 export { saveIntoSlot } from './save-slot';
 // For the library and banks pages: the hook run after the editor wrote a slot (with the slot's record read
 // again), and the check an audition adds itself to (a queued undo or redo does nothing while it says yes).

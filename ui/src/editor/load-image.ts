@@ -19,16 +19,24 @@ function refusal(what: string): string | null {
 // the previous sound is not the loaded preset's name, so it goes. One undoable step; the baseline stays, so the
 // sound shows as unsaved against the slot.
 export async function loadImage(image: readonly number[], libFile: string | null): Promise<boolean> {
-  const refused = refusal('load');
+  if (!(await putSound(image, libFile, 'load'))) return false;
+  // A/B compares an edit of the loaded sound against the sound as loaded.
+  if (ui.editBuffer !== null) resetCompare(workingImage(ui.editBuffer, ui.nameOverride));
+  return true;
+}
+
+// A compared sound heard: as a Load, but A/B keeps its reference, so hearing one side and then the other is a
+// swap like A/B's own.
+export const hearImage = (image: readonly number[], libFile: string | null): Promise<boolean> => putSound(image, libFile, 'hear');
+
+async function putSound(image: readonly number[], libFile: string | null, what: 'load' | 'hear'): Promise<boolean> {
+  const refused = refusal(what);
   if (refused !== null) {
     log(refused);
     return false;
   }
   const after = { libFile, name: null };
-  if (!(await writeSound({ image, taken: null, what: 'load', after, dropStaging: true, record: 'load' }))) return false;
-  // A/B compares an edit of the loaded sound against the sound as loaded.
-  if (ui.editBuffer !== null) resetCompare(workingImage(ui.editBuffer, ui.nameOverride));
-  return true;
+  return writeSound({ image, taken: null, what, after, dropStaging: true, record: what === 'load' ? 'load' : 'compare' });
 }
 
 // The end of an audition that was cancelled: the sound that was being edited comes back, with its library file
