@@ -198,3 +198,32 @@ test('LIBRARY: Compare of a slot the pedal changed with its copy in the library,
   assert.deepEqual((await session.bridge.call('preset_read', { slot })).vps, fileImage);
   assert.deepEqual(page.errors, []);
 });
+
+test('LIBRARY rows: where the same sound also is, and "same name, different sound" once the slot changed', async () => {
+  const slot = 2;
+  const number = String(slot).padStart(3, '0');
+  const [entry] = await session.bridge.call('library_list');
+  const slotRow = page.locator(`#slot-list [data-key="${slot}"]`);
+  const fileRow = page.locator('#lib-list .row').first();
+  const compareOnce = async () => {
+    await slotRow.click();
+    await fileRow.click();
+    await page.click('#xfer-compare');
+    await waitShown(page, 'diff-modal');
+    await page.click('#diff-close');
+  };
+  // The slot holds the file's sound (taken above); Compare reads its image, so the rows know it.
+  await compareOnce();
+  await slotRow.locator('.row-also', { hasText: `= ${entry.file_name}` }).waitFor({ timeout: WAIT_MS });
+  await fileRow.locator('.row-also', { hasText: `= slot ${number}` }).waitFor({ timeout: WAIT_MS });
+  assert.equal(await page.locator('.row-clash').count(), 0);
+
+  const changed = [...entry.vps];
+  changed[COMP] = (changed[COMP] + 1) % 128;
+  await session.bridge.call('preset_write', { slot, vps: changed });
+  await compareOnce();
+  await slotRow.locator('.row-clash', { hasText: 'same name, different sound' }).waitFor({ timeout: WAIT_MS });
+  await fileRow.locator('.row-clash', { hasText: 'same name, different sound' }).waitFor({ timeout: WAIT_MS });
+  assert.equal(await page.locator('#slot-list .row-also, #lib-list .row-also').count(), 0);
+  assert.deepEqual(page.errors, []);
+});

@@ -3,6 +3,7 @@
 // few functions exported here.
 
 import { Scope } from '../common/scope';
+import { type Duplicates, findDuplicates } from '../compare';
 import { shownText } from '../common/text';
 import { saveIntoSlot } from '../editor';
 import { hooks } from '../shell';
@@ -13,7 +14,7 @@ import { BackupsBand } from './backups/backups-band';
 import { RestoreDialog } from './backups/restore-dialog';
 import { loadEntry, overwriteLoaded } from './files/current-sound';
 import { LibraryPane } from './files/library-pane';
-import { libraryEntries, libraryEvents, listLibrary } from './files/library-store';
+import { type LibraryEntry, libraryEntries, libraryEvents, listLibrary } from './files/library-store';
 import { drawInfo } from './info-band';
 import { DevicePane } from './slots/device-pane';
 import { saveAsFooter } from './slots/picker';
@@ -28,6 +29,12 @@ export { auditioningText } from './slots/picker';
 export { isPickerOpen, openPicker, setPickerStatus, type PickerRequest } from './slots/picker-dialog';
 export { readMeta } from './slots/slot-reads';
 
+// The slots whose images were read (and that hold a preset) and the library's files.
+function sameSounds(entries: readonly LibraryEntry[]): Duplicates {
+  const slots = [...ui.slotImages].flatMap(([slot, image]) => (ui.slotMetas.get(slot)?.exists === true ? [{ slot, image }] : []));
+  return findDuplicates(slots, entries.map((e) => ({ fileName: e.file_name, image: e.vps })));
+}
+
 // The page is wired once and stays for the program's life: its scope owns every listener it sets up.
 export function wireLibraryPage(): void {
   const scope = new Scope();
@@ -37,7 +44,9 @@ export function wireLibraryPage(): void {
   let queued = false;
   const redraw = (): void => {
     queued = false;
-    device.redrawRows(syncMarks(libraryEntries()));
+    const same = sameSounds(libraryEntries());
+    device.redrawRows(syncMarks(libraryEntries()), same);
+    library.sameSoundsChanged(same);
     selectionChanged();
   };
   // Marks and badges follow many small changes; they are worked out once per frame.
