@@ -1,10 +1,10 @@
-// Screenshots of the difference dialog ("What changed?" after knobs turned on the pedal), at 1760 × 980 and
-// 1140 × 700, for looking at them; not a test.
+// Screenshots of the difference dialog ("What changed?" after knobs turned on the pedal, LIBRARY's Compare) and
+// of the LIBRARY rows' same-sound marks, at 1760 × 980 and 1140 × 700, for looking at them; not a test.
 //   node scripts/compare-shots.mjs   (VORLANE_APP: the binary, as for the e2e tests; pictures in /tmp/shots-compare)
 
 import { mkdirSync } from 'node:fs';
 
-import { connect, startSession, waitShown } from '../e2e/lib/session.mjs';
+import { connect, startSession, waitShown, waitText } from '../e2e/lib/session.mjs';
 
 mkdirSync('/tmp/shots-compare', { recursive: true });
 const session = await startSession();
@@ -23,6 +23,27 @@ try {
     await page.waitForTimeout(300);
     await page.screenshot({ path: `/tmp/shots-compare/diff-${viewport.width}.png` });
     await page.keyboard.press('Escape');
+    await page.click('#nav-library');
+    await waitText(page, 'slots-status', '128 slots', 90_000);
+    await page.locator('#slot-list [data-key="3"]').click();
+    await page.click('#xfer-to-lib');
+    await page.waitForTimeout(500);
+    await page.locator('#slot-list [data-key="1"]').click();
+    await page.locator('#lib-list .row').first().click();
+    await page.click('#xfer-compare');
+    await waitShown(page, 'diff-modal');
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: `/tmp/shots-compare/library-diff-${viewport.width}.png` });
+    await page.click('#diff-close');
+    await page.locator('#slot-list [data-key="3"]').click();
+    await page.click('#xfer-compare');
+    await waitShown(page, 'diff-modal');
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: `/tmp/shots-compare/library-same-${viewport.width}.png` });
+    await page.click('#diff-close');
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: `/tmp/shots-compare/library-${viewport.width}.png` });
+    await page.click('#nav-edit');
     console.log(viewport.width, page.errors);
     await page.click('#hid-disconnect');
     await page.close();

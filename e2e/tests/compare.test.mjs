@@ -210,10 +210,14 @@ test('LIBRARY rows: where the same sound also is, and "same name, different soun
     await fileRow.click();
     await page.click('#xfer-compare');
     await waitShown(page, 'diff-modal');
+    const takes = await page.locator('#diff-head .diff-take').count();
     await page.click('#diff-close');
+    return takes;
   };
-  // The slot holds the file's sound (taken above); Compare reads its image, so the rows know it.
-  await compareOnce();
+  // The slot holds the file's sound (taken above); Compare reads its image, so the rows know it. There is
+  // nothing to take then.
+  assert.equal(await compareOnce(), 0);
+  assert.equal(await page.locator('#diff-list').textContent(), 'No differences');
   await slotRow.locator('.row-also', { hasText: `= ${entry.file_name}` }).waitFor({ timeout: WAIT_MS });
   await fileRow.locator('.row-also', { hasText: `= slot ${number}` }).waitFor({ timeout: WAIT_MS });
   assert.equal(await page.locator('.row-clash').count(), 0);
@@ -221,7 +225,7 @@ test('LIBRARY rows: where the same sound also is, and "same name, different soun
   const changed = [...entry.vps];
   changed[COMP] = (changed[COMP] + 1) % 128;
   await session.bridge.call('preset_write', { slot, vps: changed });
-  await compareOnce();
+  assert.equal(await compareOnce(), 2);
   await slotRow.locator('.row-clash', { hasText: 'same name, different sound' }).waitFor({ timeout: WAIT_MS });
   await fileRow.locator('.row-clash', { hasText: 'same name, different sound' }).waitFor({ timeout: WAIT_MS });
   assert.equal(await page.locator('#slot-list .row-also, #lib-list .row-also').count(), 0);

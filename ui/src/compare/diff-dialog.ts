@@ -65,7 +65,14 @@ export function openDiff(a: DiffSide, b: DiffSide): void {
   el.close().focus();
 }
 
-function sideHead(scope: Scope, side: DiffSide, other: DiffSide, differs: { name: boolean; color: boolean }): HTMLElement {
+interface HeadMarks {
+  readonly name: boolean;
+  readonly color: boolean;
+  // Nothing to take when the two are the same sound.
+  readonly same: boolean;
+}
+
+function sideHead(scope: Scope, side: DiffSide, other: DiffSide, differs: HeadMarks): HTMLElement {
   const head = element('div', 'diff-side');
   const name = element('span', 'diff-name', listName(decodeName(side.image)));
   name.classList.toggle('differs', differs.name);
@@ -81,7 +88,7 @@ function sideHead(scope: Scope, side: DiffSide, other: DiffSide, differs: { name
   hear.disabled = ui.editBuffer === null || ui.sampleEditing;
   scope.listen(hear, 'click', () => void hearSide(side));
   actions.append(hear);
-  const into = takeInto(side, other);
+  const into = differs.same ? null : takeInto(side, other);
   if (into !== null) {
     const take = element('button', 'diff-take', t('diff.take'));
     take.type = 'button';
@@ -99,7 +106,7 @@ function sideHead(scope: Scope, side: DiffSide, other: DiffSide, differs: { name
 }
 
 function drawHead(scope: Scope, a: DiffSide, b: DiffSide, diff: SoundDiff): void {
-  const differs = { name: diff.name !== null, color: diff.color !== null };
+  const differs = { name: diff.name !== null, color: diff.color !== null, same: noDifferences(diff) };
   el.head().replaceChildren(sideHead(scope, a, b, differs), sideHead(scope, b, a, differs));
 }
 

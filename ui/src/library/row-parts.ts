@@ -36,8 +36,8 @@ export function libraryRowElement(row: LibraryRow, marks: readonly HTMLElement[]
   const el = element('div', 'lib-row');
   const file = element('span', 'row-file', row.fileName);
   file.title = row.fileName;
-  const name = element('span', 'row-name', row.name);
-  name.append(...marks);
-  el.append(chip(row.color), name, file, element('span', 'row-date', row.date));
+  el.append(chip(row.color), element('span', 'row-name', row.name));
+  if (marks.length > 0) el.append(badgeBox(marks));
+  el.append(file, element('span', 'row-date', row.date));
   return el;
 }
