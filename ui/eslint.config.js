@@ -2,7 +2,9 @@ import js from '@eslint/js';
 import { defineConfig } from 'eslint/config';
 import tseslint from 'typescript-eslint';
 
-const ROOMS = ['shell', 'editor', 'mirror', 'monitors', 'library', 'banks', 'storage', 'drop', 'update', 'history', 'explore'];
+const ROOMS = [
+  'shell', 'editor', 'mirror', 'monitors', 'library', 'banks', 'storage', 'drop', 'update', 'history', 'explore', 'compare',
+];
 
 function roomImportRules() {
   const inner = (room) => ({

@@ -44,6 +44,7 @@ import { wireExplorePanel } from './explore';
 import { wireDrop } from './drop';
 import { wireStoragePages } from './storage';
 import { wireUpdate } from './update';
+import { wireCompare } from './compare';
 
 function click(id: string, action: () => void): void {
   frame.listen(byId(id, HTMLButtonElement), 'click', action);
@@ -96,6 +97,7 @@ wireExplorePanel();
 wireEditorNotes();
 wireLater(wireBanks);
 wireHeader();
+wireCompare();
 switchPage('edit');
 wireTabs();
 wireLater(wireLibraryPage);

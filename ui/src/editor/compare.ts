@@ -41,6 +41,16 @@ export function refreshCompare(): void {
   // Say which side plays only once there is something to compare.
   const text = !canSwap ? '' : t(onReference ? 'edit.compare.a' : 'edit.compare.b');
   if (state.textContent !== text) state.textContent = text;
+  byId('edit-compare-diff', HTMLButtonElement).disabled = compareSides() === null;
+}
+
+// A and B for "Show differences": the reference and the edit (the one playing, or the one put aside while A
+// plays); null while there is no edit to compare.
+export function compareSides(): { readonly a: Image; readonly b: Image } | null {
+  const image = working();
+  if (compare === null || image === null) return null;
+  const edited = showsReference(compare, image) ? compare.edited : image;
+  return edited === null ? null : { a: compare.reference, b: edited };
 }
 
 // The two sounds of the compare, for the explorer's morph: A the reference, B the edit (the one put aside while A

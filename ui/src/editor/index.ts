@@ -26,12 +26,12 @@ import { buildSettings, refreshLearnButtons, refreshSettingsChrome } from './set
 import { discardStaging, onStagingChange } from './staging';
 import { requestUndo } from './undo-runner';
 
-export { loadImage, writeBackSnapshot } from './load-image';
+export { hearImage, loadImage, writeBackSnapshot } from './load-image';
 export { saveAs } from './save-as';
 // For the sound explorer: the card titles its locks sit on, the compare's two sounds, the whole-sound write and
 // the live parameter sender.
 export { cardTitle } from './cards';
-export { compareEnds } from './compare';
+export { compareEnds, compareSides } from './compare';
 export { writeSound } from './image-write';
 export { sendParam, senderEvents, senderIdle } from './sender';
 export { saveIntoSlot } from './save-slot';

@@ -3,6 +3,7 @@
 // few functions exported here.
 
 import { Scope } from '../common/scope';
+import { type Duplicates, findDuplicates } from '../compare';
 import { shownText } from '../common/text';
 import { saveAs, saveIntoSlot } from '../editor';
 import { openFileHistory, openSlotHistory } from '../history';
@@ -16,7 +17,7 @@ import { firmwareBackups, watchFirmwareReturn } from './backups/firmware-net';
 import { RestoreDialog } from './backups/restore-dialog';
 import { loadEntry, overwriteLoaded } from './files/current-sound';
 import { LibraryPane } from './files/library-pane';
-import { libraryEntries, libraryEvents, listLibrary } from './files/library-store';
+import { type LibraryEntry, libraryEntries, libraryEvents, listLibrary } from './files/library-store';
 import { drawInfo } from './info-band';
 import { DevicePane } from './slots/device-pane';
 import { saveAsFooter } from './slots/picker';
@@ -51,6 +52,12 @@ function openSaveAs(save: (slot: number) => Promise<boolean>, saved: ((done: boo
   });
 }
 
+// The slots whose images were read (and that hold a preset) and the library's files.
+function sameSounds(entries: readonly LibraryEntry[]): Duplicates {
+  const slots = [...ui.slotImages].flatMap(([slot, image]) => (ui.slotMetas.get(slot)?.exists === true ? [{ slot, image }] : []));
+  return findDuplicates(slots, entries.map((e) => ({ fileName: e.file_name, image: e.vps })));
+}
+
 // The page is wired once and stays for the program's life: its scope owns every listener it sets up.
 export function wireLibraryPage(): void {
   const scope = new Scope();
@@ -60,7 +67,9 @@ export function wireLibraryPage(): void {
   let queued = false;
   const redraw = (): void => {
     queued = false;
-    device.redrawRows(syncMarks(libraryEntries()));
+    const same = sameSounds(libraryEntries());
+    device.redrawRows(syncMarks(libraryEntries()), same);
+    library.sameSoundsChanged(same);
     selectionChanged();
   };
   // Marks and badges follow many small changes; they are worked out once per frame.

@@ -32,10 +32,12 @@ export function slotRowElement(row: SlotRow, extra: readonly HTMLElement[] = [])
   return el;
 }
 
-export function libraryRowElement(row: LibraryRow): HTMLDivElement {
+export function libraryRowElement(row: LibraryRow, marks: readonly HTMLElement[] = []): HTMLDivElement {
   const el = element('div', 'lib-row');
   const file = element('span', 'row-file', row.fileName);
   file.title = row.fileName;
-  el.append(chip(row.color), element('span', 'row-name', row.name), file, element('span', 'row-date', row.date));
+  el.append(chip(row.color), element('span', 'row-name', row.name));
+  if (marks.length > 0) el.append(badgeBox(marks));
+  el.append(file, element('span', 'row-date', row.date));
   return el;
 }

@@ -61,16 +61,17 @@ describe('transfer buttons', () => {
   const slot = meta(9, true, 'X');
   const lib = entry('');
   it.each([
-    { name: 'offline', input: { synced: false, slot, entry: lib }, want: [false, false, 'lib.note.place'] },
-    { name: 'slot only', input: { slot, entry: null }, want: [true, false, null] },
-    { name: 'while listing', input: { slot, entry: null, listing: true }, want: [false, false, null] },
-    { name: 'both', input: { slot, entry: lib }, want: [true, true, 'lib.note.place'] },
-    { name: 'armed', input: { slot, entry: lib, toSlotArmed: true }, want: [true, true, 'confirm.overwrite_slot'] },
-    { name: 'entry only', input: { slot: null, entry: lib }, want: [false, false, null] },
+    { name: 'offline', input: { synced: false, slot, entry: lib }, want: [false, false, false, 'lib.note.place'] },
+    { name: 'slot only', input: { slot, entry: null }, want: [true, false, false, null] },
+    { name: 'while listing', input: { slot, entry: null, listing: true }, want: [false, false, false, null] },
+    { name: 'both', input: { slot, entry: lib }, want: [true, true, true, 'lib.note.place'] },
+    { name: 'both while listing', input: { slot, entry: lib, listing: true }, want: [false, true, false, 'lib.note.place'] },
+    { name: 'armed', input: { slot, entry: lib, toSlotArmed: true }, want: [true, true, true, 'confirm.overwrite_slot'] },
+    { name: 'entry only', input: { slot: null, entry: lib }, want: [false, false, false, null] },
   ])('$name', ({ input, want }) => {
     const v = transferView({ synced: true, listing: false, toSlotArmed: false, ...input });
     const note = v.note === null || typeof v.note === 'string' ? v.note : v.note.key;
-    expect([v.toLibrary, v.toSlot, note]).toEqual(want);
+    expect([v.toLibrary, v.toSlot, v.compare, note]).toEqual(want);
   });
 
   it('names the entry, or "(unnamed)", and the slot in the note', () => {

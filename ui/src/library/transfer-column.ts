@@ -1,6 +1,6 @@
 // The action column between the panes: "→ Library" copies the selected slot into the library, "← Slot" (two
 // presses) writes the selected library preset into the selected slot (the core keeps what the slot held as a
-// restore point).
+// restore point); "Compare" shows the difference of the two.
 
 import type { Scope } from '../common/scope';
 import { noteSlotWrite } from '../common/slot-writes';
@@ -13,6 +13,7 @@ import { invoke } from '../ipc';
 import { decodeName, fileNameSeed, type PresetMeta } from '../preset';
 import { log, needsReadBack, readBackSlot, reportFailure } from '../shell';
 import { setSlotImage, ui } from '../state';
+import { fileSide, openDiff, slotSide } from '../compare';
 import { type LibraryEntry, listLibrary } from './files/library-store';
 import { readImage, slotWritten } from './slots/slot-reads';
 import { transferView } from './transfer';
@@ -39,6 +40,7 @@ export class TransferColumn {
     scope.listen(byId('xfer-to-slot', HTMLButtonElement), 'click', () => {
       if (this.toSlot.press()) void this.writeToSlot();
     });
+    scope.listen(byId('xfer-compare', HTMLButtonElement), 'click', () => void this.compare());
   }
 
   // Changing either selection disarms "← Slot".
@@ -61,6 +63,7 @@ export class TransferColumn {
     const toSlot = byId('xfer-to-slot', HTMLButtonElement);
     toSlot.disabled = !view.toSlot || this.busy;
     toSlot.classList.toggle('armed', view.warn);
+    byId('xfer-compare', HTMLButtonElement).disabled = !view.compare || this.busy;
     const note = byId('mgr-note', HTMLParagraphElement);
     setText(note, view.note === null ? '' : shownText(view.note));
     note.classList.toggle('warn', view.warn);
@@ -91,6 +94,24 @@ export class TransferColumn {
         reportFailure(`→ Library failed: ${errorText(e)}`);
       }
       await listLibrary();
+    });
+  }
+
+  // The slot is read afresh: the pedal may have changed it since the list was read.
+  private compare(): Promise<void> {
+    return this.run(async () => {
+      const meta = this.selection.slot();
+      const entry = this.selection.entry();
+      if (meta === null || entry === null) return;
+      let image;
+      try {
+        image = await readImage(meta.slot, READ_TRIES);
+      } catch (e) {
+        reportFailure(`compare failed: ${errorText(e)}`);
+        return;
+      }
+      setSlotImage(meta.slot, image);
+      openDiff(slotSide(meta.slot, image), fileSide(entry.file_name, entry.vps));
     });
   }
 

@@ -16,6 +16,8 @@ export interface TransferInput {
 export interface TransferView {
   readonly toLibrary: boolean;
   readonly toSlot: boolean;
+  // "Compare" of the selected slot (read afresh) with the selected library preset.
+  readonly compare: boolean;
   readonly note: UiText | null;
   // The note is the armed warning.
   readonly warn: boolean;
@@ -27,5 +29,6 @@ export function transferView(input: TransferInput): TransferView {
   let note: UiText | null = null;
   if (input.toSlotArmed && slot) note = keyed('confirm.overwrite_slot', { n: slot.slot });
   else if (slot && entry) note = keyed('lib.note.place', { name: listName(decodeName(entry.vps)), n: slot.slot });
-  return { toLibrary: synced && slot !== null && !listing, toSlot, note, warn: input.toSlotArmed && slot !== null };
+  const toLibrary = synced && slot !== null && !listing;
+  return { toLibrary, toSlot, compare: toSlot && !listing, note, warn: input.toSlotArmed && slot !== null };
 }

@@ -21,6 +21,7 @@ const el = {
   chip: () => byId('hdr-chip', HTMLSpanElement),
   name: () => byId('hdr-name', HTMLInputElement),
   dirty: () => byId('hdr-dirty', HTMLSpanElement),
+  changes: () => byId('hdr-changes', HTMLButtonElement),
   save: () => byId('hdr-save', HTMLButtonElement),
   saveAs: () => byId('hdr-saveas', HTMLButtonElement),
   setDefault: () => byId('hdr-setdef', HTMLButtonElement),
@@ -68,6 +69,7 @@ function refreshSound(s: UiState): void {
     setText(slot, '—');
     slot.title = t('hdr.slot.title');
     el.dirty().hidden = true;
+    el.changes().hidden = true;
     save.disabled = true;
     save.title = t('hdr.overwrite.title');
     el.saveAs().disabled = true;
@@ -87,6 +89,7 @@ function refreshSound(s: UiState): void {
     slot.title = t('hdr.slot.title');
   }
   el.dirty().hidden = !s.unsaved;
+  el.changes().hidden = el.dirty().hidden || s.baseline === null;
   save.disabled = (s.loadedLibraryFile === null && s.currentSlot === null) || s.sampleEditing;
   save.title = s.loadedLibraryFile !== null
     ? t('hdr.overwrite.lib.title', { file: s.loadedLibraryFile })

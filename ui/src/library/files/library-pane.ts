@@ -13,7 +13,8 @@ import { log, reportFailure } from '../../shell';
 import { filterNameInput } from '../../common/name-filter';
 import { setLibraryImage, setLoadedLibraryFile, ui } from '../../state';
 import { t } from '../../strings';
-import { RowList } from '../row-list';
+import { type Duplicates, findDuplicates, sameSoundKey, sameSoundMarks } from '../../compare';
+import { type Row, RowList } from '../row-list';
 import { libraryRowElement } from '../row-parts';
 import { saveCurrent } from './current-sound';
 import { libraryRow } from './library-row';
@@ -44,6 +45,9 @@ const el = {
 
 export class LibraryPane {
   private readonly list: RowList;
+  private same: Duplicates = findDuplicates([], []);
+  // The marks each drawn row shows, by file name.
+  private readonly sameShown = new Map<string, string>();
   private readonly removal = new ArmedPress(() => {
     this.drawDelete();
   });
@@ -113,12 +117,27 @@ export class LibraryPane {
     status.classList.remove('failed');
     status.title = '';
     this.list.setRows(
-      libraryEntries().map((entry) => ({ key: entry.file_name, el: libraryRowElement(libraryRow(entry)), selectable: true })),
+      libraryEntries().map((entry) => this.row(entry)),
     );
     this.list.filter(el.search().value);
     status.textContent = shownText(counted('lib.items', libraryEntries().length));
     this.selectionChanged();
     this.hooks.onSelect();
+  }
+
+  private row(entry: LibraryEntry): Row {
+    const place = { kind: 'file', fileName: entry.file_name } as const;
+    this.sameShown.set(entry.file_name, sameSoundKey(this.same, place));
+    return { key: entry.file_name, el: libraryRowElement(libraryRow(entry), sameSoundMarks(this.same, place)), selectable: true };
+  }
+
+  // Where each file's sound also is; only the rows whose marks changed are drawn again.
+  sameSoundsChanged(same: Duplicates): void {
+    this.same = same;
+    for (const entry of libraryEntries()) {
+      const key = sameSoundKey(same, { kind: 'file', fileName: entry.file_name });
+      if (this.list.has(entry.file_name) && this.sameShown.get(entry.file_name) !== key) this.list.replace(this.row(entry));
+    }
   }
 
   private selectionChanged(): void {

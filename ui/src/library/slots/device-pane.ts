@@ -17,6 +17,7 @@ import { badge, slotRowElement } from '../row-parts';
 import { readMeta } from './slot-reads';
 import { slotRow } from './slot-row';
 import type { SyncMark } from './sync-marks';
+import { type Duplicates, findDuplicates, sameSoundMarks } from '../../compare';
 
 // A failed name read is tried once more.
 const LIST_TRIES = 2;
@@ -36,6 +37,7 @@ export class DevicePane {
   private readonly listings: Runs;
   private listingNow = false;
   private marks: ReadonlyMap<number, SyncMark> = new Map();
+  private same: Duplicates = findDuplicates([], []);
   // What the rows show: once the pedal has gone they stay as last read, and a redraw takes its badges off.
   private readonly drawn = new Map<number, PresetMeta>();
 
@@ -138,14 +140,18 @@ export class DevicePane {
   }
 
   // The badges and sync marks depend on the current slot, the bank table, the library and the sound's edits.
-  redrawRows(marks: ReadonlyMap<number, SyncMark>): void {
+  redrawRows(marks: ReadonlyMap<number, SyncMark>, same: Duplicates): void {
     this.marks = marks;
+    this.same = same;
     for (let slot = 0; slot < SLOT_COUNT; slot++) this.slotChanged(slot);
   }
 
   private row(slot: number, meta: PresetMeta): Row {
     const mark = this.marks.get(slot);
-    const extra = mark?.badge ? [badge(mark.badge, `sync-${mark.status}`)] : [];
+    const extra = [
+      ...(mark?.badge ? [badge(mark.badge, `sync-${mark.status}`)] : []),
+      ...(meta.exists ? sameSoundMarks(this.same, { kind: 'slot', slot }) : []),
+    ];
     return { key: String(slot), el: slotRowElement(slotRow(meta, ui.currentSlot, ui.bankAssign), extra), selectable: true };
   }
 }
