@@ -118,10 +118,17 @@ export async function readStoredImage(slot: number, reason: string): Promise<Ima
 // Reads the edit buffer again. With `resetBaseline` the current slot's stored image is read too, the typed
 // name, the staging and the history go. Gives the failure's text, or null when the buffer was read.
 export async function resync(resetBaseline: boolean, reason: string): Promise<string | null> {
+  // A sync that outlives its session (the pedal went away meanwhile) must not bring back a buffer the reset
+  // cleared.
+  const current = session;
   try {
     const image = required(parseImage(await invoke('edit_buffer_read')));
     const slot = ui.currentSlot;
     const stored = resetBaseline && slot !== null ? await readStoredImage(slot, reason) : null;
+    if (!current.live) {
+      log(`edit buffer read [${reason}] dropped: the link ended meanwhile`);
+      return 'the link ended during the sync';
+    }
     batch(() => {
       if (slot !== null && stored !== null) setSlotImage(slot, stored);
       setEditBuffer(image, resetBaseline);
