@@ -162,7 +162,7 @@ test('LIBRARY: Compare of a slot the pedal changed with its copy in the library,
   const slotRow = page.locator(`#slot-list [data-key="${slot}"]`);
   await slotRow.click();
   await page.click('#xfer-to-lib');
-  await waitText(page, 'lib-status', '1 items');
+  await waitText(page, 'lib-status', '1 item');
   const file = (await session.bridge.call('library_list'))[0].file_name;
 
   // The pedal's copy changes: a knob turned on the pedal, then saved over the slot.
