@@ -2,6 +2,8 @@
 // its own) that calls core commands and shell operations, such as the virtual pedal's sim.* operations, and
 // records the events the core sends.
 
+import assert from 'node:assert/strict';
+
 import WebSocket from 'ws';
 
 import { startApp } from './app.mjs';
@@ -86,6 +88,17 @@ export async function startSession({ env = {}, copyProgram = false } = {}) {
 }
 
 // The text of an element, whitespace as shown.
+// Polls `probe` until `ok(result)`; returns the last result.
+export async function until(probe, ok, what, timeout = WAIT_MS) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const result = await probe();
+    if (ok(result)) return result;
+    if (Date.now() > deadline) assert.fail(`timed out waiting for ${what}; last: ${JSON.stringify(result)}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
 export async function text(page, id) {
   return (await page.locator(`#${id}`).textContent())?.trim() ?? '';
 }

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { connect, startSession, waitLog, waitShown, waitText } from '../lib/session.mjs';
+import { connect, startSession, until, waitLog, waitShown, waitText } from '../lib/session.mjs';
 
 const WAIT_MS = 20_000;
 const SENS = 0; // INPUT SENS, 0–127
@@ -63,17 +63,6 @@ after(async () => {
 });
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// Polls `probe` until `ok(result)`; returns the last result.
-async function until(probe, ok, what) {
-  const deadline = Date.now() + WAIT_MS;
-  for (;;) {
-    const result = await probe();
-    if (ok(result)) return result;
-    if (Date.now() > deadline) assert.fail(`timed out waiting for ${what}; last: ${JSON.stringify(result)}`);
-    await sleep(50);
-  }
-}
 
 const knob = (id) => page.locator(`#edit-body .on-card[data-id="${id}"] .knob`);
 const shown = async (id) => Number(await knob(id).getAttribute('aria-valuenow'));
