@@ -158,6 +158,9 @@ test('LIBRARY: Compare of a slot the pedal changed with its copy in the library,
   await page.click('#nav-edit');
   await session.bridge.op('sim.recall', { slot });
   await waitText(page, 'hdr-slot', String(slot).padStart(3, '0'));
+  // The header names the slot at the pedal's notice; the knobs follow once its sound is read.
+  const stored = (await session.bridge.call('preset_read', { slot })).vps[COMP];
+  await until(() => shown(COMP), (v) => v === stored, 'the recalled sound on the knobs');
   const kept = await valueText(COMP);
   await turn(COMP, ((await shown(COMP)) + 17) % 128);
   const changed = await valueText(COMP);
