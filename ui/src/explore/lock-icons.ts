@@ -1,31 +1,18 @@
 // The lock icons on the cards' titles while the explorer is open: a locked card's parameters stay as they are in
 // every variation and every round.
 
+import { svgIcon } from '../common/elements';
 import type { Scope } from '../common/scope';
 import { cardTitle } from '../editor';
 import { t } from '../strings';
 import { LOCKABLE_CARDS } from './variable-params';
 
-const SVG = 'http://www.w3.org/2000/svg';
-
-// A small padlock drawn in the page, so it shows on a machine whatever fonts it has. The shackle lifts when open.
-function padlock(): SVGSVGElement {
-  const svg = document.createElementNS(SVG, 'svg');
-  svg.setAttribute('viewBox', '0 0 12 14');
-  svg.setAttribute('aria-hidden', 'true');
-  const shackle = document.createElementNS(SVG, 'path');
-  shackle.setAttribute('class', 'lock-shackle');
-  shackle.setAttribute('d', 'M3.5 6.5V4.5a2.5 2.5 0 0 1 5 0v2');
-  const body = document.createElementNS(SVG, 'rect');
-  body.setAttribute('class', 'lock-body');
-  body.setAttribute('x', '1.5');
-  body.setAttribute('y', '6.5');
-  body.setAttribute('width', '9');
-  body.setAttribute('height', '6.5');
-  body.setAttribute('rx', '1.5');
-  svg.append(shackle, body);
-  return svg;
-}
+// A small padlock; the shackle lifts when open.
+const padlock = (): SVGSVGElement =>
+  svgIcon('0 0 12 14', [
+    ['path', { class: 'lock-shackle', d: 'M3.5 6.5V4.5a2.5 2.5 0 0 1 5 0v2' }],
+    ['rect', { class: 'lock-body', x: '1.5', y: '6.5', width: '9', height: '6.5', rx: '1.5' }],
+  ]);
 
 export interface LockIcons {
   refresh(locked: ReadonlySet<string>): void;

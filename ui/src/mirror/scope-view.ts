@@ -1,5 +1,6 @@
 // The SCOPE panel: the newest scope frame drawn once per animation frame, while it can be seen.
 
+import { svgIcon } from '../common/elements';
 import type { Scope } from '../common/scope';
 import { t } from '../strings';
 import { hooks } from '../shell';
@@ -14,17 +15,10 @@ import { createVizFrameRecord, readVizFrame } from './viz-frame-reader';
 
 const SCOPE_TITLE = 'SCOPE / COLOR';
 
-const SVG = 'http://www.w3.org/2000/svg';
-
 // Four corners pointing out: the system fonts have no glyph for ⛶.
 function fullScreenIcon(): SVGSVGElement {
-  const svg = document.createElementNS(SVG, 'svg');
-  svg.setAttribute('viewBox', '0 0 16 16');
-  svg.setAttribute('aria-hidden', 'true');
+  const svg = svgIcon('0 0 16 16', [['path', { d: 'M2 6V2h4M10 2h4v4M14 10v4h-4M6 14H2v-4' }]]);
   svg.classList.add('scope-fs-icon');
-  const path = document.createElementNS(SVG, 'path');
-  path.setAttribute('d', 'M2 6V2h4M10 2h4v4M14 10v4h-4M6 14H2v-4');
-  svg.append(path);
   return svg;
 }
 

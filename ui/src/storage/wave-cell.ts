@@ -1,5 +1,6 @@
 // The picture of a row's converted wave and its play button; both wait for the preview to arrive.
 
+import { svgIcon } from '../common/elements';
 import type { Scope } from '../common/scope';
 import { errorText } from '../error-text';
 import { reportFailure } from '../shell';
@@ -8,23 +9,11 @@ import { createWaveCanvas, drawWave } from './wave-canvas';
 import { stopPlaying, togglePlay } from './wave-player';
 import { type WavePreview, wavePicture } from './wave-preview';
 
-const SVG = 'http://www.w3.org/2000/svg';
-
-function playIcon(): SVGSVGElement {
-  const svg = document.createElementNS(SVG, 'svg');
-  svg.setAttribute('viewBox', '0 0 16 16');
-  svg.setAttribute('aria-hidden', 'true');
-  const play = document.createElementNS(SVG, 'path');
-  play.setAttribute('class', 'icon-play');
-  play.setAttribute('d', 'M5 3.5v9l7.5-4.5z');
-  const stop = document.createElementNS(SVG, 'rect');
-  stop.setAttribute('class', 'icon-stop');
-  for (const [k, v] of [['x', '4'], ['y', '4'], ['width', '8'], ['height', '8'], ['rx', '1']] as const) {
-    stop.setAttribute(k, v);
-  }
-  svg.append(play, stop);
-  return svg;
-}
+const playIcon = (): SVGSVGElement =>
+  svgIcon('0 0 16 16', [
+    ['path', { class: 'icon-play', d: 'M5 3.5v9l7.5-4.5z' }],
+    ['rect', { class: 'icon-stop', x: '4', y: '4', width: '8', height: '8', rx: '1' }],
+  ]);
 
 export interface WaveCell {
   readonly el: HTMLDivElement;
