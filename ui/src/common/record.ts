@@ -6,8 +6,8 @@ export type Parsed<T> = { readonly ok: true; readonly value: T } | { readonly ok
 
 export type Check<T> = (v: unknown) => v is T;
 type Checked<C> = C extends Check<infer T> ? T : never;
-export type Spec = Readonly<Record<string, Check<unknown>>>;
-export type RecordOf<S extends Spec> = { readonly [K in keyof S]: Checked<S[K]> };
+export type FieldChecks = Readonly<Record<string, Check<unknown>>>;
+export type RecordOf<S extends FieldChecks> = { readonly [K in keyof S]: Checked<S[K]> };
 
 const isInt = (v: unknown, max: number, min = 0): v is number =>
   typeof v === 'number' && Number.isInteger(v) && v >= min && v <= max;
@@ -54,10 +54,10 @@ export function isRecord(v: unknown): v is Record<string, unknown> {
   return typeof v === 'object' && v !== null && !Array.isArray(v);
 }
 
-export function recordOf<S extends Spec>(value: unknown, what: string, spec: S): Parsed<RecordOf<S>> {
+export function recordOf<S extends FieldChecks>(value: unknown, what: string, fields: S): Parsed<RecordOf<S>> {
   if (!isRecord(value)) return { ok: false, reason: `${what} is not a record` };
   const out: Record<string, unknown> = {};
-  for (const [key, check] of Object.entries(spec)) {
+  for (const [key, check] of Object.entries(fields)) {
     if (!check(value[key])) return { ok: false, reason: `${what} has no valid ${key}` };
     out[key] = value[key];
   }
@@ -66,9 +66,9 @@ export function recordOf<S extends Spec>(value: unknown, what: string, spec: S):
 
 // The same check without building a record or a reason: for the stream frames, read many times a second into a
 // record made once.
-export function hasFields<S extends Spec>(value: unknown, spec: S): value is RecordOf<S> & Record<string, unknown> {
+export function hasFields<S extends FieldChecks>(value: unknown, fields: S): value is RecordOf<S> & Record<string, unknown> {
   if (!isRecord(value)) return false;
-  for (const key in spec) if (!spec[key]?.(value[key])) return false;
+  for (const key in fields) if (!fields[key]?.(value[key])) return false;
   return true;
 }
 
